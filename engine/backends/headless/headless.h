@@ -1,0 +1,61 @@
+// The headless back end: virtual time in fixed 1/60 s frames, recorded audio, no drawing, a
+// scripted random source and a temporary (or given) store. Tests and the simulator run on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base.h"
+#include "engine/touch.h"
+
+namespace pe::headless {
+
+struct Options {
+  std::string resources;   // default: the project's Resources/
+  std::string storePath;   // default: a temporary file removed when the runtime ends
+  std::string writableDir; // default: a temporary directory removed when the runtime ends
+  uint64_t seed = 1;       // of the generator behind the scripted random queue
+  int64_t clockStart = 0;  // wall clock at start, seconds since the epoch (0: the real time)
+};
+
+// Owns the engine's global state for its lifetime: the director is reset, the store opened,
+// the audio record cleared, the random source and the clock installed. One at a time.
+class Runtime {
+public:
+  explicit Runtime(Options o = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static constexpr double kFrame = 1.0 / 60;
+  void frames(int n);        // runs n frames
+  void wait(double seconds); // runs frames until that much virtual time has passed
+  double time() const;       // virtual seconds run so far
+
+  // Input, delivered at the next frame (design coordinates).
+  void down(float x, float y, int id = 0);
+  void move(float x, float y, int id = 0);
+  void up(float x, float y, int id = 0);
+  void cancel(float x, float y, int id = 0);
+  void touches(TouchDispatcher::Phase phase, std::vector<std::pair<int, Vec2>> t);
+  void tap(float x, float y);  // down, 3 frames, up, 1 frame
+  void back();
+
+  ScriptedRandom& random() { return *random_; }
+  void setClock(int64_t epochSeconds);  // the wall clock then advances with virtual time
+  const std::string& storePath() const { return storePath_; }
+  const std::string& writableDir() const { return writableDir_; }
+
+private:
+  std::unique_ptr<ScriptedRandom> random_;
+  std::string storePath_, writableDir_;
+  bool ownStore_ = false, ownWritable_ = false;
+  int64_t clockBase_ = 0;
+  double clockBaseTime_ = 0;
+  double time_ = 0;
+  int64_t frameCount_ = 0;
+};
+
+}  // namespace pe::headless

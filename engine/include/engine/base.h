@@ -1,0 +1,157 @@
+// Basic values of the engine: reference counting, geometry, colours, log, random source, clock.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pe {
+
+// ---- Reference counting -------------------------------------------------------------------
+// Objects start with one reference. create() functions hand that reference to the autorelease
+// pool, which drops it at the end of the frame unless someone retained the object meanwhile.
+class Ref {
+public:
+  Ref() = default;
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  virtual ~Ref() = default;
+
+  void retain() { ++refs_; }
+  void release();            // deletes the object at zero
+  Ref* autorelease();        // hands one reference to the current pool
+  unsigned referenceCount() const { return refs_; }
+
+private:
+  unsigned refs_ = 1;
+};
+
+// Drops every pooled reference; the director drains once per frame, tests may drain by hand.
+void drainAutoreleasePool();
+
+// Strong pointer over Ref (retain on copy, release on destruction).
+template <class T> class RefPtr {
+public:
+  RefPtr() = default;
+  RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit by design
+  RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
+  RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  ~RefPtr() { if (p_) p_->release(); }
+  RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  bool operator==(const RefPtr& o) const { return p_ == o.p_; }
+
+private:
+  T* p_ = nullptr;
+};
+
+// ---- Geometry ----------------------------------------------------------------------------
+struct Vec2 {
+  float x = 0, y = 0;
+  constexpr Vec2() = default;
+  constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+  Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+  Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+  Vec2 operator*(float s) const { return {x * s, y * s}; }
+  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  bool operator==(const Vec2&) const = default;
+  float length() const;
+  float distance(Vec2 o) const { return (*this - o).length(); }
+};
+using Point = Vec2;
+
+struct Size {
+  float width = 0, height = 0;
+  constexpr Size() = default;
+  constexpr Size(float w, float h) : width(w), height(h) {}
+  bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+  Vec2 origin;
+  Size size;
+  constexpr Rect() = default;
+  constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+  float getMinX() const { return origin.x; }
+  float getMaxX() const { return origin.x + size.width; }
+  float getMinY() const { return origin.y; }
+  float getMaxY() const { return origin.y + size.height; }
+  float getMidX() const { return origin.x + size.width / 2; }
+  float getMidY() const { return origin.y + size.height / 2; }
+  // Edges included; a rectangle of zero width or height contains nothing.
+  bool containsPoint(Vec2 p) const;
+  // Edges included (touching rectangles intersect); empty rectangles intersect nothing.
+  bool intersectsRect(const Rect& o) const;
+  bool operator==(const Rect&) const = default;
+};
+
+// 2-D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Affine operator*(const Affine& inner) const;  // this after inner
+  Affine inverse() const;
+  Rect apply(const Rect& r) const;              // axis-aligned box of the transformed corners
+};
+
+// ---- Colours -----------------------------------------------------------------------------
+struct Color3B {
+  uint8_t r = 255, g = 255, b = 255;
+  bool operator==(const Color3B&) const = default;
+};
+struct Color4B {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  bool operator==(const Color4B&) const = default;
+};
+struct Color4F {
+  float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const Color4F&) const = default;
+};
+
+// ---- Debug log ---------------------------------------------------------------------------
+// printf-style, no levels. The sink defaults to standard error; the simulator puts it in its trace.
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void vlog(const char* fmt, va_list args);
+using LogSink = std::function<void(const std::string& line)>;
+void setLogSink(LogSink sink);  // empty sink restores the default
+
+// ---- Random source -----------------------------------------------------------------------
+// The game's draws, with the arc4random() contract (uniform over 32 bits). Production uses the
+// system's arc4random; tests install a scripted queue followed by a seeded generator.
+uint32_t random32();
+using RandomSource = std::function<uint32_t()>;
+void setRandomSource(RandomSource source);  // empty restores the system source
+
+// Scripted source: returns the queued values in order, then a seeded generator's.
+class ScriptedRandom {
+public:
+  explicit ScriptedRandom(uint64_t seed = 1);
+  void push(uint32_t value);
+  uint32_t next();
+  size_t queued() const { return queue_.size() - head_; }
+  void install();  // makes this the game's source (keep the object alive while installed)
+
+private:
+  std::vector<uint32_t> queue_;
+  size_t head_ = 0;
+  uint64_t state_;
+};
+
+// ---- Clock -------------------------------------------------------------------------------
+// Wall clock for local dates. Production reads the system clock; the simulator sets it.
+struct WallTime {
+  int64_t seconds = 0;       // since the epoch, UTC
+  int32_t microseconds = 0;
+};
+WallTime wallNow();
+using ClockSource = std::function<WallTime()>;
+void setClockSource(ClockSource source);  // empty restores the system clock
+
+}  // namespace pe

@@ -1,0 +1,79 @@
+// Particle systems loaded from description files (property lists).
+#pragma once
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+namespace pe {
+
+// A particle description: the keys of the description file (see particles.cpp for the list).
+struct ParticleDescription {
+  std::string texture;
+  int maxParticles = 0;
+  float duration = -1;  // seconds; -1 emits forever
+  float emissionRate = 0;
+  float lifespan = 1, lifespanVariance = 0;
+  float angle = 90, angleVariance = 0;  // degrees, counter-clockwise from +x
+  float speed = 0, speedVariance = 0;
+  Vec2 gravity;
+  Vec2 sourcePositionVariance;
+  float startSize = 0, startSizeVariance = 0, endSize = -1, endSizeVariance = 0;
+  Color4F startColor, startColorVariance{0, 0, 0, 0}, endColor, endColorVariance{0, 0, 0, 0};
+  float startSpin = 0, startSpinVariance = 0, endSpin = 0, endSpinVariance = 0;
+  bool blendAdditive = false;
+
+  // Reads a description file; nullopt with a log line naming the file and the fault.
+  static std::optional<ParticleDescription> load(const std::string& file);
+  static std::optional<ParticleDescription> parse(const std::string& data, std::string& error);
+};
+
+class ParticleSystem : public Node {
+public:
+  // Free: particles move in the world once emitted; Grouped: they live in the emitter's space.
+  enum class PositionType { Free, Relative, Grouped };
+  static ParticleSystem* create(const std::string& plistFile);  // null if the file is bad
+  static ParticleSystem* create(const ParticleDescription& d);
+  ParticleSystem();
+  const char* className() const override { return "ParticleSystem"; }
+
+  void setPositionType(PositionType t) { positionType_ = t; }
+  PositionType getPositionType() const { return positionType_; }
+  // When told to, the system removes itself from its parent once it has stopped and is empty.
+  void setAutoRemoveOnFinish(bool r) { autoRemove_ = r; }
+  bool isAutoRemoveOnFinish() const { return autoRemove_; }
+  void setDuration(float d) { desc_.duration = d; }
+  float getDuration() const { return desc_.duration; }
+  void stopSystem();
+  void resetSystem();
+  bool isActive() const { return active_; }
+  size_t getParticleCount() const { return particles_.size(); }
+  const ParticleDescription& description() const { return desc_; }
+
+  void onEnter() override;
+  void update(float dt);  // stepped every frame while running and not paused
+  void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
+
+private:
+  struct Particle {
+    Vec2 pos, startPos, dir;
+    Color4F color, deltaColor;
+    float size, deltaSize, rotation, deltaRotation, life, radialAccel, tangentialAccel;
+  };
+  void emit();
+  float rnd(float variance);  // the engine's own generator; never the game's random source
+  ParticleDescription desc_;
+  RefPtr<Texture2D> texture_;
+  std::vector<Particle> particles_;
+  PositionType positionType_ = PositionType::Free;
+  bool autoRemove_ = false, active_ = true;
+  float elapsed_ = 0, emitCounter_ = 0;
+  std::mt19937 rng_;
+};
+using ParticleSystemQuad = ParticleSystem;
+
+}  // namespace pe

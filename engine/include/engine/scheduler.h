@@ -1,0 +1,41 @@
+// Timers of nodes. Node::schedule and friends are the game's way in; this is the machinery.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/node.h"
+
+namespace pe {
+
+// Rules (each pinned by a test):
+// - a timer asked for at scheduler time t fires in the first later pass at or after t + delay;
+//   one asked for during a pass never fires in that pass;
+// - asking again for a pending timer keeps it (elapsed time, mode, place in the order) and only
+//   sets its interval (a one-shot's delay); a new interval already used up fires at the next pass,
+//   once;
+// - repeat n runs n + 1 times; a one-shot is gone before its callback runs;
+// - a timer unscheduled earlier in the same pass does not fire;
+// - timers due in one pass fire by due time, ties in the order they were first asked for;
+// - a paused target's timers keep their elapsed time and wait.
+class Scheduler {
+public:
+  Scheduler();
+  ~Scheduler();
+  void schedule(const TimerKey& key, Node* target, std::function<void(float)> cb, float interval,
+                unsigned repeat, float delay, bool once, bool targetPaused);
+  void unschedule(const TimerKey& key);
+  void unscheduleAllForTarget(const Node* target);
+  bool isScheduled(const TimerKey& key) const;
+  void pauseTarget(const Node* target);
+  void resumeTarget(const Node* target);
+  void update(float dt);  // one timer pass
+  double now() const;     // seconds of scheduler time (advances only with passes)
+  size_t count() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pe

@@ -1,0 +1,53 @@
+// The key-value store: typed values by key in one database file, durable at each flush.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pe {
+
+// A key never written reads as false, 0 or 0.0; a value set is read back at once, before any
+// flush. Flush makes every value set so far durable (one transaction): after a crash the file
+// holds the values of the last flush or a later one, never a torn mix. A file that is not a valid
+// store is moved aside ("<file>.corrupt-<n>") with a log line, and the game starts with defaults.
+class KeyValueStore {
+public:
+  enum class Type { Bool, Int, Float };
+  struct Value {
+    Type type = Type::Int;
+    double number = 0;  // bool as 0/1
+  };
+
+  static KeyValueStore& getInstance();
+  // Opens (creating when missing) the store file; the default is "store.sqlite3" in the
+  // writable directory, opened on first use.
+  bool open(const std::string& path);
+  void close();  // unflushed values are dropped, as a killed process would lose them
+  const std::string& path() const;
+
+  bool getBoolForKey(const std::string& key, bool dflt = false);
+  int getIntegerForKey(const std::string& key, int dflt = 0);
+  float getFloatForKey(const std::string& key, float dflt = 0.0f);
+  void setBoolForKey(const std::string& key, bool v);
+  void setIntegerForKey(const std::string& key, int v);
+  void setFloatForKey(const std::string& key, float v);
+  void removeKey(const std::string& key);
+  void flush();
+  std::map<std::string, Value> dump();  // every key with its type and value (unflushed included)
+
+  // Told of every write: op "set", "remove" or "flush" (key empty for flush).
+  using Observer = std::function<void(const char* op, const std::string& key, const Value* v)>;
+  void setObserver(Observer o);
+
+  KeyValueStore();
+  ~KeyValueStore();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+using UserDefault = KeyValueStore;
+
+}  // namespace pe
