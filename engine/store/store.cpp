@@ -1,0 +1,418 @@
+// The key-value store on SQLite. Every value lives in memory (what the file held at open, with the
+// writes since laid over it); flush writes the pending changes in one transaction, so the file
+// always holds one flushed generation of the values, never a torn mix.
+#include "engine/store.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "engine/base.h"
+#include "engine/files.h"
+
+namespace pe {
+
+namespace {
+
+constexpr const char* kDefaultFile = "store.sqlite3";
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Runs SQL text that takes no outside values (keys always go through bound parameters).
+bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
+  char* msg = nullptr;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+  if (rc != SQLITE_OK) {
+    if (error) *error = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return false;
+  }
+  return true;
+}
+
+// A prepared statement that finalizes itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
+  int prepareResult() const { return rc_; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
+
+int typeCode(KeyValueStore::Type t) {
+  switch (t) {
+    case KeyValueStore::Type::Bool:
+      return 0;
+    case KeyValueStore::Type::Int:
+      return 1;
+    case KeyValueStore::Type::Float:
+      return 2;
+  }
+  return 1;
+}
+
+std::optional<KeyValueStore::Type> typeFromCode(sqlite3_int64 code) {
+  switch (code) {
+    case 0:
+      return KeyValueStore::Type::Bool;
+    case 1:
+      return KeyValueStore::Type::Int;
+    case 2:
+      return KeyValueStore::Type::Float;
+  }
+  return std::nullopt;
+}
+
+// What opening a file found. Only a file that is plainly not a store is moved aside; a busy,
+// locked or unreadable file is left alone, so a passing fault never costs the saved values.
+struct Verdict {
+  enum Kind { Ok, Invalid, Error } kind = Ok;
+  std::string why;
+};
+
+Verdict sqlFault(sqlite3* db) {
+  int rc = sqlite3_errcode(db);
+  Verdict v{rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? Verdict::Invalid : Verdict::Error,
+            sqlite3_errmsg(db)};
+  return v;
+}
+
+// Whether the file is a valid store (an empty database counts: it gets our table).
+Verdict checkStore(sqlite3* db) {
+  {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.ok()) return sqlFault(db);
+    int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) return sqlFault(db);
+    const unsigned char* verdict = sqlite3_column_text(check.get(), 0);
+    if (!verdict || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0) {
+      return {Verdict::Invalid,
+              std::string("integrity check failed: ") +
+                  (verdict ? reinterpret_cast<const char*>(verdict) : "no answer")};
+    }
+  }
+  int tables = 0;
+  bool haveKv = false;
+  {
+    Statement list(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!list.ok()) return sqlFault(db);
+    int rc;
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+      ++tables;
+      const unsigned char* name = sqlite3_column_text(list.get(), 0);
+      if (name && std::strcmp(reinterpret_cast<const char*>(name), "kv") == 0) haveKv = true;
+    }
+    if (rc != SQLITE_DONE) return sqlFault(db);
+  }
+  if (tables == 0) return {};
+  if (!haveKv) return {Verdict::Invalid, "it has no key-value table"};
+  Statement info(db, "PRAGMA table_info(kv)");
+  if (!info.ok()) return sqlFault(db);
+  std::vector<std::string> columns;
+  int keyPk = 0;
+  while (sqlite3_step(info.get()) == SQLITE_ROW) {
+    const unsigned char* name = sqlite3_column_text(info.get(), 1);
+    columns.emplace_back(name ? reinterpret_cast<const char*>(name) : "");
+    if (columns.back() == "key") keyPk = sqlite3_column_int(info.get(), 5);
+  }
+  if (columns != std::vector<std::string>{"key", "type", "value"} || keyPk != 1) {
+    return {Verdict::Invalid, "its key-value table has another shape"};
+  }
+  return {};
+}
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+  sqlite3* db = nullptr;
+  std::string path;
+  bool opened = false;  // open() was called (the file may still have failed to open)
+  std::map<std::string, Value> committed;               // as the file holds them
+  std::map<std::string, std::optional<Value>> pending;  // nullopt: removed
+  Observer observer;
+
+  void closeDb() {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  void ensureOpen(KeyValueStore& self) {
+    if (opened) return;
+    std::string p = path.empty() ? FileUtils::getInstance().getWritablePath() + kDefaultFile : path;
+    self.open(p);
+  }
+
+  Verdict load() {
+    Statement all(db, "SELECT key, type, value FROM kv");
+    if (!all.ok()) return sqlFault(db);
+    int rc;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+      const void* keyBytes = sqlite3_column_blob(all.get(), 0);
+      std::string key(static_cast<const char*>(keyBytes ? keyBytes : ""),
+                      size_t(sqlite3_column_bytes(all.get(), 0)));
+      auto type = typeFromCode(sqlite3_column_int64(all.get(), 1));
+      std::optional<double> number;
+      switch (sqlite3_column_type(all.get(), 2)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+          number = sqlite3_column_double(all.get(), 2);
+          break;
+        case SQLITE_TEXT: {
+          // Not-a-number is kept as text: SQLite turns a NaN real into NULL.
+          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 2));
+          char* end = nullptr;
+          double v = std::strtod(text, &end);
+          if (end != text && *end == '\0') number = v;
+          break;
+        }
+        default:
+          break;
+      }
+      if (!type || !number) {
+        log("Store file %s: ignoring key \"%s\" with an unreadable value", path.c_str(),
+            key.c_str());
+        continue;
+      }
+      committed[key] = Value{*type, *number};
+    }
+    if (rc != SQLITE_DONE) return sqlFault(db);
+    return {};
+  }
+
+  // Opens the file as a store and reads its values.
+  Verdict openFile() {
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      Verdict v{Verdict::Error, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+      closeDb();
+      return v;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    Verdict v = checkStore(db);
+    if (v.kind != Verdict::Ok) return v;
+    // A rollback journal, synced at every commit: a crash leaves the last committed generation.
+    for (const char* sql :
+         {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreateTable}) {
+      if (!exec(db, sql)) return sqlFault(db);
+    }
+    return load();
+  }
+
+  // Renames the bad file (and any journal beside it) to the first free "<file>.corrupt-<n>".
+  bool moveAside(std::string& aside, std::string& err) {
+    for (int n = 1; n < 10000; ++n) {
+      std::string candidate = path + ".corrupt-" + std::to_string(n);
+      if (fileExists(candidate)) continue;
+      if (std::rename(path.c_str(), candidate.c_str()) != 0) {
+        err = std::strerror(errno);
+        return false;
+      }
+      for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::string side = path + suffix;
+        if (fileExists(side)) std::rename(side.c_str(), (candidate + suffix).c_str());
+      }
+      aside = candidate;
+      return true;
+    }
+    err = "no free name";
+    return false;
+  }
+
+  void notify(const char* op, const std::string& key, const Value* v) {
+    if (observer) observer(op, key, v);
+  }
+
+  std::optional<Value> find(const std::string& key) const {
+    if (auto it = pending.find(key); it != pending.end()) return it->second;
+    if (auto it = committed.find(key); it != committed.end()) return it->second;
+    return std::nullopt;
+  }
+
+  void set(const std::string& key, Value v) {
+    pending[key] = v;
+    notify("set", key, &v);
+  }
+};
+
+KeyValueStore& KeyValueStore::getInstance() {
+  static KeyValueStore store;
+  return store;
+}
+
+KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
+
+KeyValueStore::~KeyValueStore() { impl_->closeDb(); }
+
+bool KeyValueStore::open(const std::string& path) {
+  close();
+  Impl& s = *impl_;
+  s.path = path;
+  s.opened = true;
+  Verdict v = s.openFile();
+  if (v.kind == Verdict::Ok) return true;
+  s.closeDb();
+  s.committed.clear();
+  if (v.kind == Verdict::Error) {
+    log("Store file %s cannot be opened (%s); values are kept in memory only", path.c_str(),
+        v.why.c_str());
+    return false;
+  }
+  std::string aside, err;
+  if (!s.moveAside(aside, err)) {
+    log("Store file %s is not a valid store (%s); it cannot be moved aside (%s); values are kept "
+        "in memory only",
+        path.c_str(), v.why.c_str(), err.c_str());
+    return false;
+  }
+  log("Store file %s is not a valid store (%s); moved aside to %s; starting with defaults",
+      path.c_str(), v.why.c_str(), aside.c_str());
+  v = s.openFile();
+  if (v.kind == Verdict::Ok) return true;
+  s.closeDb();
+  s.committed.clear();
+  log("Store file %s cannot be created (%s); values are kept in memory only", path.c_str(),
+      v.why.c_str());
+  return false;
+}
+
+void KeyValueStore::close() {
+  Impl& s = *impl_;
+  s.closeDb();
+  s.committed.clear();
+  s.pending.clear();
+  s.opened = false;
+}
+
+const std::string& KeyValueStore::path() const { return impl_->path; }
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool dflt) {
+  impl_->ensureOpen(*this);
+  auto v = impl_->find(key);
+  return v ? v->number != 0 : dflt;
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int dflt) {
+  impl_->ensureOpen(*this);
+  auto v = impl_->find(key);
+  if (!v) return dflt;
+  // A float kept under the key reads as its whole part, within the range of int.
+  double n = v->number;
+  if (std::isnan(n)) return 0;
+  if (n >= double(INT_MAX)) return INT_MAX;
+  if (n <= double(INT_MIN)) return INT_MIN;
+  return int(n);
+}
+
+float KeyValueStore::getFloatForKey(const std::string& key, float dflt) {
+  impl_->ensureOpen(*this);
+  auto v = impl_->find(key);
+  return v ? float(v->number) : dflt;
+}
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool v) {
+  impl_->ensureOpen(*this);
+  impl_->set(key, Value{Type::Bool, v ? 1.0 : 0.0});
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int v) {
+  impl_->ensureOpen(*this);
+  impl_->set(key, Value{Type::Int, double(v)});
+}
+
+void KeyValueStore::setFloatForKey(const std::string& key, float v) {
+  impl_->ensureOpen(*this);
+  impl_->set(key, Value{Type::Float, double(v)});
+}
+
+void KeyValueStore::removeKey(const std::string& key) {
+  impl_->ensureOpen(*this);
+  impl_->pending[key] = std::nullopt;
+  impl_->notify("remove", key, nullptr);
+}
+
+void KeyValueStore::flush() {
+  Impl& s = *impl_;
+  s.ensureOpen(*this);
+  if (s.db && !s.pending.empty()) {
+    std::string err;
+    bool ok = exec(s.db, "BEGIN IMMEDIATE", &err);
+    if (ok) {
+      Statement put(s.db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)");
+      Statement del(s.db, "DELETE FROM kv WHERE key = ?1");
+      ok = put.ok() && del.ok();
+      for (auto it = s.pending.begin(); ok && it != s.pending.end(); ++it) {
+        const std::string& key = it->first;
+        sqlite3_stmt* st = it->second ? put.get() : del.get();
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        if (it->second) {
+          sqlite3_bind_int(st, 2, typeCode(it->second->type));
+          if (std::isnan(it->second->number)) {
+            sqlite3_bind_text(st, 3, "nan", -1, SQLITE_STATIC);
+          } else {
+            sqlite3_bind_double(st, 3, it->second->number);
+          }
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+      }
+      if (!ok) err = sqlite3_errmsg(s.db);
+      if (ok) ok = exec(s.db, "COMMIT", &err);
+      if (!ok) exec(s.db, "ROLLBACK");
+    }
+    if (ok) {
+      for (auto& [key, v] : s.pending) {
+        if (v) {
+          s.committed[key] = *v;
+        } else {
+          s.committed.erase(key);
+        }
+      }
+      s.pending.clear();
+    } else {
+      // The changes stay pending, so the next flush tries them again.
+      log("Store file %s: flush failed (%s); the values are kept for the next flush",
+          s.path.c_str(), err.c_str());
+    }
+  } else if (!s.db && !s.pending.empty()) {
+    log("Store file %s is not open; the values are kept in memory only", s.path.c_str());
+  }
+  s.notify("flush", std::string(), nullptr);
+}
+
+std::map<std::string, KeyValueStore::Value> KeyValueStore::dump() {
+  impl_->ensureOpen(*this);
+  std::map<std::string, Value> all = impl_->committed;
+  for (auto& [key, v] : impl_->pending) {
+    if (v) {
+      all[key] = *v;
+    } else {
+      all.erase(key);
+    }
+  }
+  return all;
+}
+
+void KeyValueStore::setObserver(Observer o) { impl_->observer = std::move(o); }
+
+}  // namespace pe
