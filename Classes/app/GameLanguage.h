@@ -22,6 +22,10 @@ enum GameLanguage {
 int LanguageCodePosition(const std::string& code);
 // The game language of a table position (13 -> English, unlisted positions -> 11).
 int LanguageIdForPosition(int position);
+// The device's two-letter language code as the platform side reports it ("" without one).
+std::string DeviceLanguageCode();
+// Whether a saved id is a game language (0..11).
+bool IsValidLanguageId(int id);
 // Decides LanguageID: the device language, then the saved choice when there is one (an
 // out-of-range saved id is ignored). Used at launch, by the title screen and by text lookups.
 int DecideGameLanguage();

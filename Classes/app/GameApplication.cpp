@@ -1,0 +1,65 @@
+#include "app/GameApplication.h"
+
+#include "app/GameLanguage.h"
+#include "app/Globals.h"
+#include "app/SceneFlow.h"
+#include "bridge/GoogleAnalytics.h"
+#include "bridge/demoClass.h"
+#include "engine/engine.h"
+
+#ifndef PANDA_TRACKING_ID
+#error "PANDA_TRACKING_ID must be set by the build"
+#endif
+
+using namespace pe;
+
+const char* GameApplication::trackingId() { return PANDA_TRACKING_ID; }
+
+bool GameApplication::applicationDidFinishLaunching() {
+  GoogleAnalytics::setTrackerWithTrackingId(trackingId());
+
+  Director& director = Director::getInstance();
+  director.setDisplayStats(false);
+  director.setProjection2D();
+  director.setAnimationInterval(1.0 / 60);
+
+  auto& store = KeyValueStore::getInstance();
+  if (store.getBoolForKey(keys::IsLocalAppLanguage)) {
+    int saved = store.getIntegerForKey(keys::MyMultiLanguageID);
+    if (IsValidLanguageId(saved)) {
+      LanguageID = saved;
+      demoClass::My_LanguageCodeIs(LanguageID);
+    }
+  }
+
+  demoClass::KOVPromotion_HideMoreButton();
+
+  director.setDesignResolutionSize(1024, 768);
+
+  store.setFloatForKey(keys::ScaleRatio, 1.0f);
+  store.flush();
+  store.setBoolForKey(keys::AdGravityBottom, true);
+  store.flush();
+
+  DecideGameLanguage();
+  log("Game language %d", LanguageID);
+
+  director.runWithScene(SceneFlow::create(SceneId::Splash));
+  return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+  Director::getInstance().stopAnimation();
+  if (sound_flag == 1) {
+    AudioEngine::getInstance().setBackgroundMusicVolume(0);
+    AudioEngine::getInstance().setEffectsVolume(0);
+  }
+}
+
+void GameApplication::applicationWillEnterForeground() {
+  Director::getInstance().startAnimation();
+  if (sound_flag == 1) {
+    AudioEngine::getInstance().setBackgroundMusicVolume(10);
+    AudioEngine::getInstance().setEffectsVolume(10);
+  }
+}
