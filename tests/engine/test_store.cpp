@@ -1,0 +1,410 @@
+// The key-value store: typed values, read-your-writes, durable flushes, bad files moved aside.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "engine/base.h"
+#include "engine/files.h"
+#include "engine/store.h"
+
+namespace fs = std::filesystem;
+using pe::KeyValueStore;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pe-store-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    file_ = dir_ + "/store.sqlite3";
+    pe::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+  }
+  void TearDown() override {
+    pe::setLogSink({});
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static void execSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+
+  std::string dir_, file_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(StoreTest, KeysNeverWrittenReadAsTheirDefaults) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_FALSE(s.getBoolForKey("nothing"));
+  EXPECT_EQ(s.getIntegerForKey("nothing"), 0);
+  EXPECT_EQ(s.getFloatForKey("nothing"), 0.0f);
+  EXPECT_TRUE(s.getBoolForKey("nothing", true));
+  EXPECT_EQ(s.getIntegerForKey("nothing", 7), 7);
+  EXPECT_EQ(s.getFloatForKey("nothing", 2.5f), 2.5f);
+  EXPECT_TRUE(s.dump().empty());
+}
+
+TEST_F(StoreTest, TypedValuesReadBackAtOnceAndAfterAReopen) {
+  struct Case {
+    const char* key;
+    KeyValueStore::Type type;
+    double value;
+  };
+  const Case cases[] = {
+      {"b_true", KeyValueStore::Type::Bool, 1},
+      {"b_false", KeyValueStore::Type::Bool, 0},
+      {"i_neg", KeyValueStore::Type::Int, -42},
+      {"i_max", KeyValueStore::Type::Int, INT_MAX},
+      {"i_min", KeyValueStore::Type::Int, INT_MIN},
+      {"f", KeyValueStore::Type::Float, 0.25},
+      {"f_neg", KeyValueStore::Type::Float, -1e-3f},
+      {"", KeyValueStore::Type::Int, 5},
+      {"PANDA_0_SMILE_PROGRESS", KeyValueStore::Type::Int, 73},
+  };
+  auto check = [&](KeyValueStore& s, const char* when) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(when) + " key '" + c.key + "'");
+      switch (c.type) {
+        case KeyValueStore::Type::Bool:
+          EXPECT_EQ(s.getBoolForKey(c.key), c.value != 0);
+          break;
+        case KeyValueStore::Type::Int:
+          EXPECT_EQ(s.getIntegerForKey(c.key), int(c.value));
+          break;
+        case KeyValueStore::Type::Float:
+          EXPECT_EQ(s.getFloatForKey(c.key), float(c.value));
+          break;
+      }
+      auto all = s.dump();
+      ASSERT_TRUE(all.count(c.key));
+      EXPECT_EQ(all[c.key].type, c.type);
+    }
+  };
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file_));
+    for (const Case& c : cases) {
+      switch (c.type) {
+        case KeyValueStore::Type::Bool:
+          s.setBoolForKey(c.key, c.value != 0);
+          break;
+        case KeyValueStore::Type::Int:
+          s.setIntegerForKey(c.key, int(c.value));
+          break;
+        case KeyValueStore::Type::Float:
+          s.setFloatForKey(c.key, float(c.value));
+          break;
+      }
+    }
+    check(s, "before flush");
+    s.flush();
+    check(s, "after flush");
+  }
+  KeyValueStore again;
+  ASSERT_TRUE(again.open(file_));
+  check(again, "after reopen");
+  EXPECT_EQ(again.dump().size(), std::size(cases));
+}
+
+TEST_F(StoreTest, ValuesReadAcrossTypesWithoutUndefinedConversions) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(file_));
+  s.setFloatForKey("huge", 1e30f);
+  s.setFloatForKey("tiny", -1e30f);
+  s.setFloatForKey("nan", std::nanf(""));
+  s.setFloatForKey("frac", 2.75f);
+  s.setIntegerForKey("three", 3);
+  s.flush();
+  s.close();
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_EQ(s.getIntegerForKey("huge"), INT_MAX);
+  EXPECT_EQ(s.getIntegerForKey("tiny"), INT_MIN);
+  EXPECT_EQ(s.getIntegerForKey("frac"), 2);
+  EXPECT_TRUE(std::isnan(s.getFloatForKey("nan")));  // kept through the file
+  EXPECT_EQ(s.getIntegerForKey("nan"), 0);
+  EXPECT_EQ(s.getFloatForKey("three"), 3.0f);
+  EXPECT_TRUE(s.getBoolForKey("three"));
+}
+
+TEST_F(StoreTest, UnflushedValuesAndRemovalsAreLostOnClose) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(file_));
+  s.setIntegerForKey("kept", 1);
+  s.setIntegerForKey("gone_later", 2);
+  s.flush();
+  s.setIntegerForKey("kept", 99);
+  s.setIntegerForKey("never_flushed", 3);
+  s.removeKey("gone_later");
+  EXPECT_EQ(s.getIntegerForKey("gone_later"), 0);
+  EXPECT_EQ(s.dump().count("gone_later"), 0u);
+  s.close();
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_EQ(s.getIntegerForKey("kept"), 1);
+  EXPECT_EQ(s.getIntegerForKey("never_flushed"), 0);
+  EXPECT_EQ(s.getIntegerForKey("gone_later"), 2);
+  s.removeKey("gone_later");
+  s.flush();
+  s.close();
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_EQ(s.dump().count("gone_later"), 0u);
+  EXPECT_EQ(s.getIntegerForKey("gone_later", -1), -1);
+}
+
+TEST_F(StoreTest, KeysAreDataNeverSql) {
+  const std::string nasty[] = {"x'); DROP TABLE kv; --", "quote\"s", "semi;colon",
+                               std::string("nul\0byte", 8), "日本語"};
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file_));
+    s.setIntegerForKey("plain", 1);
+    int n = 10;
+    for (const auto& k : nasty) s.setIntegerForKey(k, n++);
+    s.flush();
+  }
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_EQ(s.getIntegerForKey("plain"), 1);
+  int n = 10;
+  for (const auto& k : nasty) EXPECT_EQ(s.getIntegerForKey(k), n++) << k;
+  EXPECT_EQ(s.getIntegerForKey("nul"), 0);  // the whole key counts, not up to the NUL
+  EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(StoreTest, ObserverIsToldOfEverySetRemoveAndFlush) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(file_));
+  std::vector<std::string> seen;
+  s.setObserver([&](const char* op, const std::string& key, const KeyValueStore::Value* v) {
+    std::string e = std::string(op) + ":" + key;
+    if (v) e += ":" + std::to_string(int(v->type)) + "=" + std::to_string(v->number);
+    seen.push_back(e);
+  });
+  s.setBoolForKey("b", true);
+  s.setIntegerForKey("i", 4);
+  s.setFloatForKey("f", 0.5f);
+  s.removeKey("i");
+  s.flush();
+  s.flush();
+  const std::vector<std::string> want = {"set:b:0=1.000000", "set:i:1=4.000000", "set:f:2=0.500000",
+                                         "remove:i",         "flush:",           "flush:"};
+  EXPECT_EQ(seen, want);
+}
+
+TEST_F(StoreTest, OpensTheWritableDirectorysStoreOnFirstUse) {
+  auto& files = pe::FileUtils::getInstance();
+  std::string saved = files.getWritablePath();
+  files.setWritablePath(dir_ + "/");
+  {
+    KeyValueStore s;
+    s.setIntegerForKey("first", 11);
+    s.flush();
+    EXPECT_EQ(s.path(), dir_ + "/store.sqlite3");
+  }
+  files.setWritablePath(saved);
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir_ + "/store.sqlite3"));
+  EXPECT_EQ(s.getIntegerForKey("first"), 11);
+}
+
+TEST_F(StoreTest, AFileThatCannotBeOpenedKeepsValuesInMemoryAndIsNotTouched) {
+  KeyValueStore s;
+  EXPECT_FALSE(s.open(dir_ + "/no/such/dir/store.sqlite3"));
+  ASSERT_FALSE(logs_.empty());
+  EXPECT_NE(logs_.back().find("cannot be opened"), std::string::npos) << logs_.back();
+  s.setIntegerForKey("k", 5);
+  s.flush();  // nowhere to write: said in the log, the value stays readable
+  EXPECT_EQ(s.getIntegerForKey("k"), 5);
+  EXPECT_FALSE(fs::exists(dir_ + "/no"));
+}
+
+TEST_F(StoreTest, ALockedStoreIsNotMistakenForACorruptOne) {
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file_));
+    s.setIntegerForKey("precious", 8);
+    s.flush();
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  KeyValueStore s;
+  bool opened = s.open(file_);  // gives up after the store's busy wait
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_EQ(s.getIntegerForKey("precious"), 8);
+}
+
+// Files that are not a valid store: moved aside with a log line, then a fresh store.
+TEST_F(StoreTest, AnInvalidFileIsMovedAsideAndTheStoreStartsWithDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;  // part of the log line
+  };
+  std::mt19937 gen(7);
+  std::string noise(4096, '\0');
+  for (char& c : noise) c = char(gen());
+  const Case cases[] = {
+      {"random bytes", [&](const std::string& p) { writeAll(p, noise); }, "not a database"},
+      {"short text", [](const std::string& p) { writeAll(p, "hello, not a database at all\n"); },
+       "not a database"},
+      {"another schema",
+       [](const std::string& p) {
+         execSql(p,
+                 "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES "
+                 "('a', 1)");
+       },
+       "no key-value table"},
+      {"our table, another shape",
+       [](const std::string& p) { execSql(p, "CREATE TABLE kv (key TEXT, value TEXT)"); },
+       "another shape"},
+      {"damaged pages",
+       [&](const std::string& p) {
+         execSql(p,
+                 "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                 "value); INSERT INTO kv VALUES ('a', 1, 1)");
+         std::string bytes = readAll(p);
+         ASSERT_GT(bytes.size(), 1024u);
+         for (size_t i = 100; i < bytes.size(); ++i) bytes[i] = char(gen());
+         writeAll(p, bytes);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file_);
+    fs::remove(file_ + ".corrupt-1");
+    c.make(file_);
+    std::string original = readAll(file_);
+    logs_.clear();
+    KeyValueStore s;
+    EXPECT_TRUE(s.open(file_));
+    ASSERT_EQ(logs_.size(), 1u);
+    const std::string want = "Store file " + file_ + " is not a valid store (";
+    EXPECT_EQ(logs_[0].rfind(want, 0), 0u) << logs_[0];
+    EXPECT_NE(logs_[0].find(c.reason), std::string::npos) << logs_[0];
+    EXPECT_NE(logs_[0].find("moved aside to " + file_ + ".corrupt-1; starting with defaults"),
+              std::string::npos)
+        << logs_[0];
+    EXPECT_EQ(readAll(file_ + ".corrupt-1"), original);
+    EXPECT_TRUE(s.dump().empty());
+    EXPECT_EQ(s.getIntegerForKey("a"), 0);
+    s.setIntegerForKey("fresh", 1);
+    s.flush();
+    s.close();
+    ASSERT_TRUE(s.open(file_));
+    EXPECT_EQ(s.getIntegerForKey("fresh"), 1);
+  }
+}
+
+TEST_F(StoreTest, EachBadFileGetsTheNextFreeAsideName) {
+  for (int n = 1; n <= 3; ++n) {
+    writeAll(file_, "garbage " + std::to_string(n) + std::string(200, 'x'));
+    KeyValueStore s;
+    EXPECT_TRUE(s.open(file_));
+    EXPECT_EQ(readAll(file_ + ".corrupt-" + std::to_string(n)).substr(0, 9),
+              "garbage " + std::to_string(n));
+  }
+}
+
+TEST_F(StoreTest, AnEmptyFileIsAnEmptyStore) {
+  writeAll(file_, "");
+  KeyValueStore s;
+  EXPECT_TRUE(s.open(file_));
+  EXPECT_TRUE(logs_.empty());
+  EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
+}
+
+// A child writes one generation of values per flush, in a loop, and is killed at random
+// moments; every reopen must find one whole generation, never older than one seen before.
+TEST_F(StoreTest, AKilledWriterLeavesOneWholeFlushedGeneration) {
+  constexpr int kKeys = 12;
+  std::mt19937 gen(2024);
+  std::uniform_int_distribution<int> pause(5, 60);
+  int lastSeen = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  int kills = 0;
+  while (kills < 4 || std::chrono::steady_clock::now() < deadline) {
+    if (kills >= 40) break;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      pe::setLogSink([](const std::string&) {});
+      KeyValueStore s;
+      if (!s.open(file_)) _exit(3);
+      for (int g = s.getIntegerForKey("generation") + 1;; ++g) {
+        s.setIntegerForKey("generation", g);
+        for (int k = 0; k < kKeys; ++k) {
+          std::string key = "k" + std::to_string(k);
+          if (k % 3 == 0) s.setIntegerForKey(key, g);
+          if (k % 3 == 1) s.setFloatForKey(key, float(g) + 0.5f);
+          if (k % 3 == 2) s.setBoolForKey(key, g % 2 == 1);
+        }
+        if (g % 5 == 0) s.removeKey("odd");
+        if (g % 5 != 0) s.setIntegerForKey("odd", g);
+        s.flush();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause(gen)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
+    ++kills;
+
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file_));
+    int g = s.getIntegerForKey("generation");
+    EXPECT_GE(g, lastSeen);
+    lastSeen = g;
+    if (g == 0) {
+      EXPECT_TRUE(s.dump().empty());
+      continue;
+    }
+    for (int k = 0; k < kKeys; ++k) {
+      std::string key = "k" + std::to_string(k);
+      switch (k % 3) {
+        case 0:
+          EXPECT_EQ(s.getIntegerForKey(key), g) << key;
+          break;
+        case 1:
+          EXPECT_EQ(s.getFloatForKey(key), float(g) + 0.5f) << key;
+          break;
+        default:
+          EXPECT_EQ(s.getBoolForKey(key), g % 2 == 1) << key;
+          break;
+      }
+    }
+    EXPECT_EQ(s.getIntegerForKey("odd"), g % 5 == 0 ? 0 : g);
+    EXPECT_EQ(s.dump().size(), size_t(kKeys + 1 + (g % 5 != 0)));
+  }
+  EXPECT_GT(lastSeen, 0) << "no flush completed in " << kills << " runs";
+  EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
+}
+
+}  // namespace
