@@ -1,0 +1,96 @@
+// The fixture of every game test: a headless runtime (temporary store and writable directory,
+// scripted random, virtual time, a fixed wall clock), the recording desktop platform side, the
+// globals back at their start values, and helpers to drive scenes and look at what they did.
+//
+//   class HomeScreenTest : public GameTest {};
+//   TEST_F(HomeScreenTest, PettingRaisesTheSmile) {
+//     runScene(SceneId::Home);               // a new home screen on screen, one frame run
+//     wait(0.2);                             // virtual seconds
+//     ASSERT_TRUE(tapImage("panda_body.png"));
+//     EXPECT_EQ(effects().back(), "giggle.mp3");
+//     EXPECT_EQ(store().getIntegerForKey(keys::smileProgress(1)), 56);
+//   }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../engine/backends/headless/headless.h"
+#include "app/GameApplication.h"
+#include "app/Globals.h"
+#include "app/SceneFlow.h"
+#include "bridge/DesktopPlatformSide.h"
+#include "engine/engine.h"
+
+class GameTest : public ::testing::Test {
+ public:
+  // The wall clock every test starts at: 2024-03-15 10:00:00 UTC (runtime().setClock changes it).
+  static constexpr int64_t kDefaultClock = 1710496800;
+
+ protected:
+  GameTest();
+  ~GameTest() override;
+
+  pe::headless::Runtime& runtime() { return *runtime_; }
+  pe::ScriptedRandom& random() { return runtime_->random(); }  // random().push(7) queues a draw
+  pe::KeyValueStore& store() { return pe::KeyValueStore::getInstance(); }
+  pe::Director& director() { return pe::Director::getInstance(); }
+
+  // ---- Driving ----
+  void launch();              // GameApplication's launch, then one frame
+  void runScene(SceneId id);  // a new scene of that id on screen at once, then one frame
+  void wait(double seconds) { runtime_->wait(seconds); }
+  void frames(int n) { runtime_->frames(n); }
+  void tap(float x, float y) { runtime_->tap(x, y); }  // down, 3 frames, up, 1 frame
+  void tap(pe::Vec2 p) { tap(p.x, p.y); }
+  void back() { runtime_->back(); }  // delivered at the next frame
+  void background() { app_.applicationDidEnterBackground(); }
+  void foreground() { app_.applicationWillEnterForeground(); }
+
+  // ---- Looking ----
+  // The n-th (from 1) visible node in drawing order showing `file` (sprites and image buttons).
+  pe::Node* findByImage(const std::string& file, int n = 1);
+  // Taps the centre of that node's world bounding box; false (and a test failure) if none.
+  bool tapImage(const std::string& file, int n = 1);
+  pe::Rect worldBox(const pe::Node* node);
+  // The running scene's layer of class T (null when it is something else).
+  template <class T>
+  T* runningLayer() {
+    pe::Scene* scene = director().getRunningScene();
+    if (!scene) return nullptr;
+    for (pe::Node* child : scene->getChildren()) {
+      if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    }
+    return nullptr;
+  }
+  // The running scene's layer class name ("HomeScreen"), "" without a scene.
+  std::string runningName();
+
+  // ---- Records ----
+  std::vector<std::string> effects() const;  // effect files played, in order
+  const std::vector<pe::AudioCall>& audioCalls() const;
+  const std::vector<DesktopPlatformSide::Call>& platformCalls() const;
+  std::vector<std::string> platformMethods() const;  // just the method names, in order
+  int platformCount(const std::string& method) const;
+  DesktopPlatformSide& platform() { return *platform_; }
+  void platformOff();  // no platform side: every lookup fails from now on
+  const std::vector<std::string>& logLines() const { return logs_; }
+  bool logged(const std::string& text) const;  // some line contains `text`
+  struct SceneShown {
+    std::string name, transition;
+    float duration;
+  };
+  const std::vector<SceneShown>& scenesShown() const { return scenes_; }
+  void clearRecords();  // forgets effects, platform calls, log lines and scenes so far
+
+  GameApplication app_;
+
+ private:
+  std::unique_ptr<pe::headless::Runtime> runtime_;
+  std::shared_ptr<DesktopPlatformSide> platform_;
+  std::vector<std::string> logs_;
+  std::vector<SceneShown> scenes_;
+};
