@@ -1,0 +1,174 @@
+// Property lists: XML and binary documents read whole, malformed ones refused with a message.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/base.h"
+#include "engine/files.h"
+#include "engine/plist.h"
+
+using pe::PlistValue;
+
+namespace {
+
+std::string readData(const std::string& name) {
+  std::ifstream in(std::string(PANDA_TEST_DATA) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One line per value, so two trees compare as strings and a difference reads plainly.
+std::string show(const PlistValue& v) {
+  struct Visit {
+    std::string operator()(std::monostate) const { return "none"; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(int64_t i) const { return "int " + std::to_string(i); }
+    std::string operator()(double d) const { return "real " + std::to_string(d); }
+    std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+    std::string operator()(const pe::PlistArray& a) const {
+      std::string out = "[";
+      for (const auto& item : a) out += show(item) + ", ";
+      return out + "]";
+    }
+    std::string operator()(const pe::PlistDict& d) const {
+      std::string out = "{";
+      for (const auto& [k, item] : d) out += k + ": " + show(item) + ", ";
+      return out + "}";
+    }
+  };
+  return std::visit(Visit{}, v.v);
+}
+
+const char* const kSampleShown =
+    "{count: int 3, empty_dict: {}, empty_list: [], list: [int 1, \"two\", real 3.000000, [true, "
+    "], ], name: \"panda\", negative: int -17, nested: {inner: {deep: \"yes\", }, }, off: false, "
+    "on: true, ratio: real 0.500000, text: \"日本語 & <escaped>\", }";
+
+TEST(Plist, ReadsEveryKindFromXml) {
+  std::string error;
+  auto v = pe::parsePlist(readData("sample.plist"), error);
+  ASSERT_TRUE(v) << error;
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(show(*v), kSampleShown);
+  const pe::PlistDict& d = *v->dict();
+  EXPECT_EQ(d.at("count").number(), 3.0);
+  EXPECT_EQ(d.at("ratio").number(), 0.5);
+  EXPECT_EQ(d.at("on").boolean(), true);
+  EXPECT_FALSE(d.at("name").number());
+  EXPECT_FALSE(d.at("count").boolean());
+  EXPECT_TRUE(d.at("list").isArray());
+  EXPECT_TRUE(d.at("name").isString());
+}
+
+TEST(Plist, BinaryDocumentReadsTheSameAsXml) {
+  std::string error;
+  auto v = pe::parsePlist(readData("sample_binary.plist"), error);
+  ASSERT_TRUE(v) << error;
+  EXPECT_EQ(show(*v), kSampleShown);
+}
+
+TEST(Plist, DatesAndDataReadAsEmptyValues) {
+  std::string error;
+  auto v = pe::parsePlist(
+      "<plist><dict><key>when</key><date>2020-01-02T03:04:05Z</date><key>blob</key>"
+      "<data>AAEC</data><key>n</key><integer>1</integer></dict></plist>",
+      error);
+  ASSERT_TRUE(v) << error;
+  EXPECT_EQ(show(*v), "{blob: none, n: int 1, when: none, }");
+}
+
+TEST(Plist, MalformedDocumentsAreRefusedWithAMessage) {
+  const std::string bad[] = {
+      "",
+      "garbage",
+      "{}",
+      std::string("\0\0\0\0", 4),
+      "<?xml version=\"1.0\"?>",
+      "<plist>",
+      "<plist></plist>",
+      "<plist><dict><integer>3</integer></dict></plist>",  // value without a key
+      "<plist><array><string>x</array></plist>",
+      "<plist><dict></array></plist>",
+      "<plist><string>unterminated</plist>",
+      "<plist><dict><key>a</key><string>x</string>",
+      "<plist><unknown/></plist>",
+      "<plist><string>&bogus;</string></plist>",
+      "bplist00",
+      "bplist00" + std::string(40, 'z'),
+  };
+  for (const std::string& doc : bad) {
+    SCOPED_TRACE("document: " + doc);
+    std::string error;
+    EXPECT_FALSE(pe::parsePlist(doc, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+// Every cut of a document before its root closes is refused whole, never read in part.
+TEST(Plist, TruncatedDocumentsAreRefusedWhole) {
+  for (const char* file : {"sample.plist", "sample_binary.plist"}) {
+    std::string doc = readData(file);
+    bool binary = doc.rfind("bplist", 0) == 0;
+    size_t rootClosed = binary ? doc.size() : doc.rfind("</dict>");
+    ASSERT_NE(rootClosed, std::string::npos);
+    for (size_t n = 0; n < rootClosed; ++n) {
+      std::string error;
+      auto v = pe::parsePlist(doc.substr(0, n), error);
+      EXPECT_FALSE(v) << file << " cut at " << n << " read as " << show(*v);
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+TEST(Plist, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+  std::string doc = "<plist>";
+  for (int i = 0; i < 5000; ++i) doc += "<array>";
+  for (int i = 0; i < 5000; ++i) doc += "</array>";
+  doc += "</plist>";
+  std::string error;
+  EXPECT_FALSE(pe::parsePlist(doc, error));
+  EXPECT_FALSE(error.empty());
+
+  std::string fine = "<plist>";
+  for (int i = 0; i < 50; ++i) fine += "<array>";
+  for (int i = 0; i < 50; ++i) fine += "</array>";
+  fine += "</plist>";
+  EXPECT_TRUE(pe::parsePlist(fine, error)) << error;
+}
+
+class PlistFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = pe::FileUtils::getInstance().getResourceRoot();
+    pe::FileUtils::getInstance().setResourceRoot(PANDA_TEST_DATA);
+    pe::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+  }
+  void TearDown() override {
+    pe::setLogSink({});
+    pe::FileUtils::getInstance().setResourceRoot(saved_);
+  }
+  std::string saved_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(PlistFileTest, LoadsAResourceFile) {
+  auto v = pe::loadPlist("sample.plist");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(show(*v), kSampleShown);
+  EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(PlistFileTest, AMissingOrMalformedFileIsLoggedByName) {
+  EXPECT_FALSE(pe::loadPlist("no_such_file.plist"));
+  ASSERT_FALSE(logs_.empty());
+  EXPECT_NE(logs_.back().find("no_such_file.plist"), std::string::npos) << logs_.back();
+
+  logs_.clear();
+  EXPECT_FALSE(pe::loadPlist("particle_dot.png"));  // a picture is not a property list
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find("particle_dot.png"), std::string::npos) << logs_[0];
+  EXPECT_NE(logs_[0].find("malformed"), std::string::npos) << logs_[0];
+}
+
+}  // namespace
