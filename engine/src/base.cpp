@@ -1,0 +1,216 @@
+// Reference counting, geometry, the debug log, the random source and the wall clock.
+#include "engine/base.h"
+
+#include <stdlib.h>  // arc4random
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+
+namespace pe {
+
+// ---- Reference counting -------------------------------------------------------------------
+
+namespace {
+// The pool is the main thread's; objects are pooled by create() and dropped once per frame.
+std::vector<Ref*>& pool() {
+  static auto* p = new std::vector<Ref*>();
+  return *p;
+}
+}  // namespace
+
+void Ref::release() {
+  if (refs_ == 0) {
+    // A second release of a dead count would free twice; refuse it loudly instead.
+    log("Ref %p released more often than retained", static_cast<void*>(this));
+    return;
+  }
+  if (--refs_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+  pool().push_back(this);
+  return this;
+}
+
+void drainAutoreleasePool() {
+  // Releasing may destroy objects whose destructors pool more objects: drain until empty.
+  auto& p = pool();
+  while (!p.empty()) {
+    std::vector<Ref*> batch;
+    batch.swap(p);
+    for (Ref* r : batch) r->release();
+  }
+}
+
+// ---- Geometry ----------------------------------------------------------------------------
+
+float Vec2::length() const { return std::hypot(x, y); }
+
+bool Rect::containsPoint(Vec2 p) const {
+  if (!(size.width > 0 && size.height > 0)) return false;
+  return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+}
+
+bool Rect::intersectsRect(const Rect& o) const {
+  if (!(size.width > 0 && size.height > 0 && o.size.width > 0 && o.size.height > 0)) return false;
+  return !(getMaxX() < o.getMinX() || o.getMaxX() < getMinX() || getMaxY() < o.getMinY() ||
+           o.getMaxY() < getMinY());
+}
+
+Affine Affine::operator*(const Affine& in) const {
+  Affine r;
+  r.a = a * in.a + c * in.b;
+  r.b = b * in.a + d * in.b;
+  r.c = a * in.c + c * in.d;
+  r.d = b * in.c + d * in.d;
+  r.tx = a * in.tx + c * in.ty + tx;
+  r.ty = b * in.tx + d * in.ty + ty;
+  return r;
+}
+
+Affine Affine::inverse() const {
+  float det = a * d - b * c;
+  if (det == 0 || !std::isfinite(det)) {
+    // A collapsed node (scale 0) has no inside: every point maps to NaN, which no box contains.
+    float n = std::numeric_limits<float>::quiet_NaN();
+    return Affine{n, n, n, n, n, n};
+  }
+  Affine r;
+  r.a = d / det;
+  r.b = -b / det;
+  r.c = -c / det;
+  r.d = a / det;
+  r.tx = (c * ty - d * tx) / det;
+  r.ty = (b * tx - a * ty) / det;
+  return r;
+}
+
+Rect Affine::apply(const Rect& rc) const {
+  Vec2 p[4] = {apply(Vec2(rc.getMinX(), rc.getMinY())), apply(Vec2(rc.getMaxX(), rc.getMinY())),
+               apply(Vec2(rc.getMaxX(), rc.getMaxY())), apply(Vec2(rc.getMinX(), rc.getMaxY()))};
+  float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (const Vec2& q : p) {
+    minX = std::min(minX, q.x);
+    maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y);
+    maxY = std::max(maxY, q.y);
+  }
+  return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// ---- Debug log ---------------------------------------------------------------------------
+
+namespace {
+std::mutex& logMutex() {
+  static auto* m = new std::mutex();
+  return *m;
+}
+LogSink& logSink() {
+  static auto* s = new LogSink();
+  return *s;
+}
+}  // namespace
+
+void vlog(const char* fmt, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  std::string line;
+  if (n > 0) {
+    line.resize(size_t(n) + 1);
+    std::vsnprintf(line.data(), line.size(), fmt, args);
+    line.resize(size_t(n));
+  }
+  // One call is one line: a trailing newline in the format is not part of it.
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  LogSink sink;
+  {
+    std::lock_guard<std::mutex> lock(logMutex());
+    sink = logSink();
+  }
+  if (sink) {
+    sink(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+void log(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  vlog(fmt, args);
+  va_end(args);
+}
+
+void setLogSink(LogSink sink) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  logSink() = std::move(sink);
+}
+
+// ---- Random source -----------------------------------------------------------------------
+
+namespace {
+RandomSource& randomSource() {
+  static auto* s = new RandomSource();
+  return *s;
+}
+}  // namespace
+
+uint32_t random32() {
+  auto& s = randomSource();
+  if (s) return s();
+  return arc4random();
+}
+
+void setRandomSource(RandomSource source) { randomSource() = std::move(source); }
+
+ScriptedRandom::ScriptedRandom(uint64_t seed) : state_(seed) {}
+
+void ScriptedRandom::push(uint32_t value) {
+  // Drop what has been read so a long-running queue does not grow without bound.
+  if (head_ > 0 && head_ == queue_.size()) {
+    queue_.clear();
+    head_ = 0;
+  }
+  queue_.push_back(value);
+}
+
+uint32_t ScriptedRandom::next() {
+  if (head_ < queue_.size()) return queue_[head_++];
+  // splitmix64: every seed gives a full-period, well-mixed sequence.
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return uint32_t(z >> 32);
+}
+
+void ScriptedRandom::install() {
+  setRandomSource([this] { return next(); });
+}
+
+// ---- Clock -------------------------------------------------------------------------------
+
+namespace {
+ClockSource& clockSource() {
+  static auto* s = new ClockSource();
+  return *s;
+}
+}  // namespace
+
+WallTime wallNow() {
+  auto& s = clockSource();
+  if (s) return s();
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return WallTime{int64_t(ts.tv_sec), int32_t(ts.tv_nsec / 1000)};
+}
+
+void setClockSource(ClockSource source) { clockSource() = std::move(source); }
+
+}  // namespace pe

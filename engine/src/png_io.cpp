@@ -1,0 +1,79 @@
+// PNG reading and writing through libpng's simplified interface (no setjmp in our code).
+#include "png_io.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base.h"
+
+namespace pe {
+
+namespace {
+
+// Starts reading a file; on success the caller must finish or free the image.
+bool beginRead(const std::string& path, png_image& image) {
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readPngSize(const std::string& path, int& width, int& height) {
+  png_image image;
+  if (!beginRead(path, image)) return false;
+  width = int(image.width);
+  height = int(image.height);
+  png_image_free(&image);
+  return width > 0 && height > 0;
+}
+
+bool readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+  png_image image;
+  if (!beginRead(path, image)) return false;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+    log("PNG decode failed: %s (%s)", path.c_str(), image.message);
+    png_image_free(&image);
+    return false;
+  }
+  width = int(image.width);
+  height = int(image.height);
+  rgba = std::move(buffer);
+  return true;
+}
+
+bool writePngRgba(const std::string& path, int width, int height,
+                  const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+    log("PNG write refused: %s (%dx%d with %zu bytes)", path.c_str(), width, height, rgba.size());
+    return false;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = PNG_FORMAT_RGBA;
+  std::string tmp = path + ".part";
+  if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgba.data(), 0, nullptr)) {
+    log("PNG write failed: %s (%s)", path.c_str(), image.message);
+    std::remove(tmp.c_str());
+    return false;
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    log("PNG write failed: %s (cannot rename into place)", path.c_str());
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pe
