@@ -1,0 +1,1104 @@
+#include "home/HomeScreen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/Globals.h"
+#include "app/SceneFlow.h"
+#include "bridge/GoogleAnalytics.h"
+#include "bridge/demoClass.h"
+#include "home/PetNeeds.h"
+#include "panda/Panda.h"
+
+using namespace pe;
+
+namespace {
+
+constexpr Vec2 kSoapHome(927, 293);
+constexpr int kCleanCount = 10;     // a spot's rub counter when it is clean
+constexpr uint8_t kUsedUp = 50;     // opacity of a fruit icon that cannot be taken
+const Rect kMouth(520, 276, 1, 1);  // the panda's mouth, where a fruit is eaten
+
+// A sprite of the picture, or an empty one when the picture is missing (the scene still builds).
+Sprite* image(const std::string& file) {
+  Sprite* s = Sprite::create(file);
+  return s ? s : Sprite::create();
+}
+
+std::string numbered(const char* pattern, int n) {
+  char name[64];
+  snprintf(name, sizeof(name), pattern, n);
+  return name;
+}
+
+// Stretches a node over the whole window (the full-screen pictures).
+void coverWindow(Node* node) {
+  Size win = Director::getInstance().getWinSize();
+  Size s = node->getContentSize();
+  if (s.width > 0 && s.height > 0) node->setScale(win.width / s.width, win.height / s.height);
+}
+
+ParticleSystem* particles(const char* file) {
+  ParticleSystem* p = ParticleSystem::create(file);
+  if (!p) return nullptr;
+  p->setPositionType(ParticleSystem::PositionType::Grouped);
+  p->setAutoRemoveOnFinish(true);
+  Size win = Director::getInstance().getWinSize();
+  p->setScale((win.width / 1024.0f + win.height / 768.0f) / 2);
+  return p;
+}
+
+void play(const char* file) { AudioEngine::getInstance().playEffect(file); }
+void stopAllEffects() { AudioEngine::getInstance().stopAllEffects(); }
+
+}  // namespace
+
+Scene* HomeScreen::scene() {
+  Scene* s = Scene::create();
+  if (HomeScreen* layer = HomeScreen::create()) s->addChild(layer);
+  return s;
+}
+
+HomeScreen* HomeScreen::create() {
+  auto* h = new HomeScreen();
+  if (h->init()) {
+    h->autorelease();
+    return h;
+  }
+  delete h;
+  return nullptr;
+}
+
+Vec2 HomeScreen::fruitSlot(int n) {
+  static const Vec2 slots[kFruitCount] = {{60, 628}, {70, 535}, {70, 432}, {70, 331}, {70, 237}};
+  return (n >= 1 && n <= kFruitCount) ? slots[n - 1] : slots[0];
+}
+
+Vec2 HomeScreen::dustSpotPosition(int k) {
+  static const Vec2 spots[kSpotCount] = {{411, 117}, {642, 103}, {521, 114}, {430, 188}, {519, 182},
+                                         {605, 180}, {624, 245}, {519, 248}, {434, 255}, {439, 360},
+                                         {593, 365}, {514, 327}, {516, 371}};
+  return (k >= 0 && k < kSpotCount) ? spots[k] : spots[0];
+}
+
+int HomeScreen::fruitPrice(int tag) {
+  switch (tag) {
+    case 1001:
+      return 100;
+    case 1002:
+      return 120;
+    case 1003:
+      return 140;
+    case 1004:
+      return 160;
+    default:
+      return 0;
+  }
+}
+
+FiniteTimeAction* HomeScreen::pulseOnce() {
+  return Sequence::create({ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1),
+                           ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1)});
+}
+
+FiniteTimeAction* HomeScreen::squashOnce() {
+  return Sequence::create({ScaleTo::create(0.1f, 1.1f, 1), ScaleTo::create(0.1f, 1, 1.1f),
+                           ScaleTo::create(0.1f, 1.1f, 1), ScaleTo::create(0.1f, 1, 1.1f),
+                           ScaleTo::create(0.1f, 1)});
+}
+
+Action* HomeScreen::rocking(float degrees) {
+  return RepeatForever::create(
+      Sequence::create({EaseOut::create(RotateTo::create(1, -degrees), 2),
+                        EaseOut::create(RotateTo::create(1, degrees), 2)}));
+}
+
+void HomeScreen::flyTo(Node* node, Vec2 target) {
+  node->runAction(
+      Sequence::create({DelayTime::create(0.5f),
+                        Spawn::create({RotateBy::create(0.5f, 360),
+                                       EaseBackOut::create(MoveTo::create(1.0f, target))})}));
+}
+
+// ---- Building ----
+
+bool HomeScreen::init() {
+  setKeypadEnabled(true);
+  schedule(&HomeScreen::playExpretion, 2.5f, kRepeatForever, 2.0f);
+  demoClass::KOVPromotion_HideMoreButton();
+  isBackfromLevelscrn = true;
+  GoogleAnalytics::sendScreen("Kiwozi_HomeScreen");
+
+  Size win = Director::getInstance().getWinSize();
+  nightOverlay = MenuItemImage::create("black.png");
+  coverWindow(nightOverlay);
+  nightOverlay->setVisible(false);
+  nightOverlayMenu = Menu::create({nightOverlay});
+  nightOverlayMenu->setPosition(win.width / 2, win.height / 2);
+  addChild(nightOverlayMenu, 4);
+
+  pandaTouchActive = soapTouchActive = foodTouchActive = true;
+  petted = fruitSelected = isSoaping = cleanFinished = isAsleep = lampOff = false;
+  minigamesLocked = tricksLocked = shopOpen = false;
+  selectedFruit = currentSpot = 0;
+  buildNeedsState();
+
+  buildRoom();
+  buildBars();
+  buildButtons();
+  buildCleaning();
+  buildFood();
+  buildShop();
+  buildThoughtBubbles();
+
+  backButton = MenuItemImage::create("prev.png", "", menuSelector(this, &HomeScreen::method_level));
+  backButton->setTag(1001);
+  backButton->setScale(0.8f, 1.0f);
+  backMenu = Menu::create({backButton});
+  backMenu->setPosition(940, 711);
+  addChild(backMenu, 30);
+
+  isFoodPannelOpen = false;
+  showLamp(false);
+
+  schedule(&HomeScreen::displayThinkbubble, 30.0f);
+  scheduleOnce(&HomeScreen::Reload_Panda_Save_Data, 0.1f);
+  setTouchEnabled(true);
+  return true;
+}
+
+void HomeScreen::buildNeedsState() {
+  auto& store = KeyValueStore::getInstance();
+  if (!store.getBoolForKey(keys::IsFirstRunDone)) {
+    store.setIntegerForKey(keys::MinigameLevelNo, 0);
+    store.flush();
+    pandaNo = 1;
+    store.setIntegerForKey(keys::CurrentPandaNo, 1);
+    store.flush();
+    store.setBoolForKey(keys::IsFirstRunDone, true);
+    store.flush();
+    store.setIntegerForKey(keys::CoinsKey, 20);  // flushed with the coin load below
+    Coins = 20;
+    RefPtr<LocalDate> now(LocalDate::create());
+    const std::pair<const char*, int> stamp[] = {{keys::DayLastPlayed, now->getDay()},
+                                                 {keys::MonthLastPlayed, now->getMonth()},
+                                                 {keys::YearLastPlayed, now->getYear()},
+                                                 {keys::MinLastPlayed, now->getMinutes()},
+                                                 {keys::HourLastPlayed, now->getHours()}};
+    for (const auto& [key, value] : stamp) {
+      store.setIntegerForKey(key, value);
+      store.flush();
+    }
+    PetNeeds::storeSmile(1, PetNeeds::kFirstRunValue);
+    PetNeeds::storeEnergy(1, PetNeeds::kFirstRunValue);
+    for (int n = 1; n <= kFruitCount; ++n) {
+      store.setIntegerForKey(keys::fruitStock(n), 1);
+      store.flush();
+    }
+  }
+  pandaNo = store.getIntegerForKey(keys::CurrentPandaNo);
+  Coins = store.getIntegerForKey(keys::CoinsKey);
+  store.setIntegerForKey(keys::CoinsKey, Coins);
+  store.flush();
+}
+
+void HomeScreen::buildRoom() {
+  Size win = Director::getInstance().getWinSize();
+  Sprite* background = image("bgMain.png");
+  background->setPosition(win.width / 2, win.height / 2);
+  coverWindow(background);
+  addChild(background);
+
+  lampButton = MenuItemImage::create(
+      "Lamp1.png", "Lamp2.png", menuSelector(this, &HomeScreen::Night_Lamp_Button_Action_Bedroom));
+  lampMenu = Menu::create({lampButton});
+  lampMenu->setPosition(295, 254);
+  addChild(lampMenu, 5);
+
+  photoFrame = image("phot-frame.png");
+  photoFrame->setAnchorPoint(Vec2(0.52f, 0.97f));
+  photoFrame->setPosition(52, 725);
+  addChild(photoFrame);
+  photoFrame->runAction(rocking(4));
+
+  foodShadow = image("food_shadow.png");
+  foodShadow->setPosition(223, 115);
+  addChild(foodShadow);
+  foodBowl = image("food-bowl.png");
+  foodBowl->setPosition(218, 143);
+  addChild(foodBowl);
+  foodBowl->runAction(RepeatForever::create(Sequence::create(
+      {DelayTime::create(2), ScaleTo::create(0.1f, 1, 0.8f),
+       Spawn::create({ScaleTo::create(0.1f, 1), MoveTo::create(0.3f, Vec2(218, 190)),
+                      RotateTo::create(0.1f, 20)}),
+       RotateTo::create(0.1f, 0), MoveTo::create(0.3f, Vec2(218, 143)),
+       ScaleTo::create(0.1f, 1, 0.8f), ScaleTo::create(0.1f, 1)})));
+
+  pandaTouchArea = image("Panda1.png");
+  pandaTouchArea->setScale(1.3f);
+  pandaTouchArea->setPosition(516, 260);
+  pandaTouchArea->setVisible(false);
+  addChild(pandaTouchArea);
+
+  panda = Panda::create();
+  panda->setScale(1.4f);
+  panda->setPosition(536, 150);
+  addChild(panda);
+}
+
+void HomeScreen::buildBars() {
+  struct BarSpec {
+    ProgressTimer** bar;
+    const char *shadow, *background, *fill, *border, *icon;
+    Vec2 shadowAt, frameAt, barAt, iconAt;
+  };
+  const BarSpec bars[] = {
+      {&smileBar,
+       "Shadow_smile.png",
+       "SmileLoadingBar1_pink.png",
+       "SmileLoadingBar2_blue.png",
+       "SmileLoadingBar3_border.png",
+       "Smile.png",
+       {679, 699},
+       {691, 705},
+       {692, 705},
+       {553, 707}},
+      {&energyBar,
+       "Shadow_energy.png",
+       "EnergyLoadingBar1_pink.png",
+       "EnergyLoadingBar2_blue.png",
+       "EnergyLoadingBar3_border.png",
+       "ENERGY.png",
+       {299, 697},
+       {313, 705},
+       {312, 705},
+       {173, 707}},
+  };
+  for (const BarSpec& b : bars) {
+    Sprite* shadow = image(b.shadow);
+    shadow->setPosition(b.shadowAt);
+    addChild(shadow);
+    Sprite* back = image(b.background);
+    back->setPosition(b.frameAt);
+    addChild(back);
+    ProgressTimer* bar = ProgressTimer::create(image(b.fill));
+    bar->setType(ProgressTimer::Type::Bar);
+    bar->setMidpoint(Vec2(0, 0));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);
+    bar->setPosition(b.barAt);
+    addChild(bar);
+    *b.bar = bar;
+    Sprite* border = image(b.border);
+    border->setPosition(b.frameAt);
+    addChild(border);
+    Sprite* icon = image(b.icon);
+    icon->setPosition(b.iconAt);
+    addChild(icon);
+  }
+}
+
+void HomeScreen::buildButtons() {
+  minigamesButton = image("mini-games-button.png");
+  minigamesButton->setAnchorPoint(Vec2(0.52f, 0.97f));
+  minigamesButton->setPosition(923, 501);
+  addChild(minigamesButton);
+  minigamesButton->runAction(rocking(3));
+
+  tricksButton = image("trick-button.png");
+  tricksButton->setAnchorPoint(Vec2(0.52f, 0.97f));
+  tricksButton->setPosition(917, 658);
+  addChild(tricksButton);
+  tricksButton->runAction(rocking(3));
+
+  soapDish = image("SoapButton.png");
+  soapDish->setAnchorPoint(Vec2(0.52f, 0.97f));
+  soapDish->setPosition(925, 335);
+  addChild(soapDish);
+  soapDish->runAction(rocking(3));
+}
+
+void HomeScreen::buildCleaning() {
+  soapStencil = DrawNode::create();
+  dustSprite = image("dust.png");
+  dustSprite->setScale(1.3f);
+  dustSprite->setPosition(516, 250);
+  dustSprite->setVisible(false);
+  dustClip = ClippingNode::create(soapStencil);
+  dustClip->setInverted(true);
+  dustClip->setContentSize(dustSprite->getContentSize());
+  dustClip->setPosition(5, 20);
+  dustClip->addChild(dustSprite);
+  addChild(dustClip);
+
+  soap = image("soap.png");
+  soap->setAnchorPoint(Vec2(0.52f, 0.97f));
+  soap->setPosition(kSoapHome);
+  addChild(soap);
+  soap->runAction(rocking(3));
+
+  for (int k = 0; k < kSpotCount; ++k) {
+    Sprite* spot = image("CloseSelected.png");
+    spot->setScale(0.2f);
+    spot->setPosition(dustSpotPosition(k));
+    spot->setTag(1);  // the rub counter
+    spot->setVisible(false);
+    addChild(spot);
+    dustSpots[k] = spot;
+  }
+}
+
+void HomeScreen::buildFood() {
+  foodPanel = image("PANNELE.png");
+  foodPanel->setPosition(-14, 430);
+  foodPanel->setScale(0);
+  addChild(foodPanel);
+  for (int n = 1; n <= kFruitCount; ++n) {
+    std::string file = numbered("pannelfruit%d.png", n);
+    float scale = n == 1 ? 1.0f : 0.5f;
+    Sprite* icon = image(file);
+    Sprite* piece = image(file);
+    for (Sprite* s : {icon, piece}) {
+      s->setScale(scale);
+      s->setPosition(fruitSlot(1));
+      s->setVisible(false);
+      addChild(s);
+    }
+    fruitIcons[n - 1] = icon;
+    fruitPieces[n - 1] = piece;
+  }
+}
+
+void HomeScreen::buildShop() {
+  shopCloseButton =
+      MenuItemImage::create("Minigame_Close.png", "", menuSelector(this, &HomeScreen::goBack));
+  shopCloseButton->setVisible(false);
+  Menu* closeMenu = Menu::create({shopCloseButton});
+  closeMenu->setPosition(911, 711);
+  addChild(closeMenu, 200);
+
+  const Vec2 at[4] = {{309, 542}, {736, 542}, {309, 239}, {736, 239}};
+  for (int k = 1; k <= 4; ++k) {
+    MenuItemImage* button = MenuItemImage::create(numbered("buyFruits%d.png", k), "",
+                                                  menuSelector(this, &HomeScreen::purchaseFruit));
+    button->setTag(1000 + k);
+    button->setScale(0);
+    Label* price = Label::create(std::to_string(fruitPrice(1000 + k)), "Impact", 30);
+    price->setPosition(button->getContentSize().width / 2, 55);
+    button->addChild(price);
+    Menu* menu = Menu::create({button});
+    menu->setPosition(at[k - 1]);
+    addChild(menu, 200);
+    buyButtons[k - 1] = button;
+  }
+}
+
+void HomeScreen::buildThoughtBubbles() {
+  std::vector<std::string> files{"lamp_bubble.png"};
+  for (int k = 1; k <= 10; ++k) files.push_back(numbered("minigames%d_bubble.png", k));
+  for (int k = 1; k <= 8; ++k) files.push_back(numbered("tricks%d_bubble.png", k));
+  for (int k = 1; k <= 4; ++k) files.push_back(numbered("fruit%d_bubble.png", k));
+  for (int b = 0; b < kBubbleCount; ++b) {
+    Sprite* bubble = image(files[b]);
+    bubble->setAnchorPoint(Vec2(1, 0));
+    bubble->setPosition(447, 441);
+    bubble->setScale(0);
+    bubble->setVisible(false);
+    addChild(bubble);
+    bubble->runAction(rocking(2));
+    bubble->runAction(
+        RepeatForever::create(Sequence::create({EaseOut::create(ScaleTo::create(1, 1.01f), 2),
+                                                EaseOut::create(ScaleTo::create(1, 1), 2)})));
+    thoughtBubbles[b] = bubble;
+  }
+  lampBubble = thoughtBubbles[0];
+}
+
+// ---- Touches ----
+
+void HomeScreen::onTouchesBegan(const TouchSet& touches) {
+  Touch* touch = touches.anyObject();
+  if (!touch) return;
+  Vec2 p = convertTouchToNodeSpace(touch);
+  lastTouch = p;
+
+  petted = false;
+  fruitSelected = false;
+
+  if (fruitPieces[0]->getBoundingBox().containsPoint(p)) {
+    buyFruitPannel();
+  } else {
+    for (int n = 2; n <= kFruitCount; ++n) {
+      if (fruitPieces[n - 1]->getBoundingBox().containsPoint(p)) {
+        fruitSelected = true;
+        selectedFruit = n;
+        break;
+      }
+    }
+  }
+
+  for (int k = 0; k < 12; ++k) {
+    if (dustSpots[k]->getBoundingBox().containsPoint(p)) currentSpot = k;
+  }
+
+  if (pandaTouchActive) {
+    Vec2 at = pandaTouchArea->getPosition();
+    Rect area(at.x - 120, at.y - 160, 245, 330);
+    if (area.containsPoint(p)) {
+      petted = true;
+      if (panda->isReadyForIdle) {
+        panda->Normal_Expression();
+        switch (random32() % 5) {
+          case 0:
+            panda->EyeBlink();
+            break;
+          case 1:
+            panda->Happy_Expression_Left();
+            break;
+          case 2:
+            panda->NackExpression_R();
+            break;
+          case 3:
+            panda->Happy_Expression_Right();
+            break;
+          default:
+            panda->Ease_Happy();
+            break;
+        }
+      }
+      Update_Panda_Smile();
+      Update_Panda_Energy();
+      pandaTouchActive = false;
+    }
+  }
+
+  if (tricksButton->getBoundingBox().containsPoint(p) && !tricksLocked) {
+    play("OTHER  BUTTON.mp3");
+    tricksButton->runAction(pulseOnce());
+    scheduleOnce(&HomeScreen::GoToTrickScene, 0.8f);
+  }
+
+  if (minigamesButton->getBoundingBox().containsPoint(p) && !minigamesLocked) {
+    stopAllEffects();
+    log("Minigame_tapped");
+    play("mini games.mp3");
+    minigamesButton->runAction(pulseOnce());
+    scheduleOnce(&HomeScreen::GoToMiniGamesScene, 1.0f);
+  }
+
+  if (soapTouchActive && soap->getBoundingBox().containsPoint(p)) pickUpSoap();
+
+  if (foodTouchActive && foodBowl->getBoundingBox().containsPoint(p)) toggleFoodPanel();
+}
+
+void HomeScreen::onTouchesMoved(const TouchSet& touches) {
+  Touch* touch = touches.anyObject();
+  if (!touch) return;
+  Vec2 p = convertTouchToNodeSpace(touch);
+  lastTouch = p;
+  cleanFinished = false;
+
+  if (isFoodPannelOpen) feedDrag(p);
+
+  if (currentSpot >= 0 && currentSpot < 12 &&
+      dustSpots[currentSpot]->getBoundingBox().containsPoint(p)) {
+    dustSpots[currentSpot]->setPosition(p);
+  }
+
+  if (isSoaping) rubSoap(p);
+}
+
+void HomeScreen::onTouchesEnded(const TouchSet& touches) {
+  if (touches.empty()) return;
+  resume();
+
+  if (petted) {
+    Vec2 at = pandaTouchArea->getPosition();
+    if (ParticleSystem* stars = particles("MagicStars.plist")) {
+      stars->setPosition(at.x, at.y + 190);
+      addChild(stars);
+    }
+    if (ParticleSystem* hearts = particles("MagicHearts.plist")) {
+      hearts->setPosition(at.x, at.y + 230);
+      addChild(hearts);
+    }
+    play("View 5  emotion.mp3");
+    petted = false;
+  }
+
+  soapTouchEnded();
+
+  scheduleOnce(&HomeScreen::PandaTouchActive, 1.0f);
+
+  returnFruit();
+}
+
+// A cancelled touch ends what it started, as a lifted one would.
+void HomeScreen::onTouchesCancelled(const TouchSet& touches) { onTouchesEnded(touches); }
+
+void HomeScreen::keyBackClicked() {
+  // The scene change ends the sleep; its looping snore must not outlive it.
+  stopSnoring();
+  SceneFlow::back(SceneId::Home);
+}
+
+// ---- Navigation ----
+
+void HomeScreen::method_level() {
+  backButton->setEnabled(false);
+  stopAllEffects();
+  snoringEffect = 0;
+  play("other button.mp3");
+  setTouchEnabled(false);
+  setKeypadEnabled(false);
+  SceneFlow::go(SceneId::Home, SceneId::Title);
+}
+
+void HomeScreen::GoToMiniGamesScene() { SceneFlow::go(SceneId::Home, SceneId::MiniGames); }
+
+void HomeScreen::GoToTrickScene() { SceneFlow::go(SceneId::Home, SceneId::Tricks); }
+
+// ---- Timers of the room ----
+
+void HomeScreen::playExpretion() {
+  if (panda->isReadyForIdle) panda->Idel_Expression();
+}
+
+void HomeScreen::displayThinkbubble() {
+  for (Sprite* bubble : thoughtBubbles) {
+    bubble->runAction(ScaleTo::create(0.01f, 0));
+    bubble->setVisible(false);
+  }
+  Sprite* chosen = thoughtBubbles[random32() % kBubbleCount];
+  chosen->setVisible(true);
+  chosen->runAction(EaseOut::create(ScaleTo::create(0.2f, 1), 2));
+}
+
+void HomeScreen::checkFoodTouch() { foodTouchActive = true; }
+void HomeScreen::PandaTouchActive() { pandaTouchActive = true; }
+void HomeScreen::SoapTouchActive() { soapTouchActive = true; }
+
+// ---- Needs ----
+
+void HomeScreen::Reload_Panda_Save_Data() {
+  restoreStamp = LocalDate::create();
+  auto& store = KeyValueStore::getInstance();
+  lastPlayedDay = store.getIntegerForKey(keys::DayLastPlayed);
+  lastPlayedMonth = store.getIntegerForKey(keys::MonthLastPlayed);
+  lastPlayedYear = store.getIntegerForKey(keys::YearLastPlayed);
+  lastPlayedMinute = store.getIntegerForKey(keys::MinLastPlayed);
+  lastPlayedHour = store.getIntegerForKey(keys::HourLastPlayed);
+  savedSmile = static_cast<float>(PetNeeds::clampPercent(float(PetNeeds::storedSmile(pandaNo))));
+  savedEnergy = static_cast<float>(PetNeeds::clampPercent(float(PetNeeds::storedEnergy(pandaNo))));
+
+  // The bars take their new values at once (the animation only shows the way there), so the
+  // save below keeps what was restored or reset rather than the bars' built value.
+  if (PetNeeds::restoresAfter(restoreStamp->getHours(), lastPlayedHour)) {
+    energyBar->setPercentage(savedEnergy);
+    energyBar->runAction(ProgressFromTo::create(0.2f, 0, savedEnergy));
+    smileBar->setPercentage(savedSmile);
+    smileBar->runAction(ProgressFromTo::create(0.2f, 0, savedSmile));
+  } else {
+    float energyFrom = energyBar->getPercentage();
+    float smileFrom = smileBar->getPercentage();
+    energyBar->setPercentage(PetNeeds::kResetValue);
+    energyBar->runAction(ProgressFromTo::create(0.2f, energyFrom, PetNeeds::kResetValue));
+    smileBar->setPercentage(PetNeeds::kResetValue);
+    smileBar->runAction(ProgressFromTo::create(0.2f, smileFrom, PetNeeds::kResetValue));
+  }
+
+  Update_Panda_User_Data();
+  schedule(&HomeScreen::Update_Panda_User_Data, 10.0f);
+}
+
+void HomeScreen::Update_Panda_User_Data() {
+  if (!restoreStamp) return;
+  auto& store = KeyValueStore::getInstance();
+  const std::pair<const char*, int> stamp[] = {{keys::DayLastPlayed, restoreStamp->getDay()},
+                                               {keys::MonthLastPlayed, restoreStamp->getMonth()},
+                                               {keys::YearLastPlayed, restoreStamp->getYear()},
+                                               {keys::MinLastPlayed, restoreStamp->getMinutes()},
+                                               {keys::HourLastPlayed, restoreStamp->getHours()}};
+  for (const auto& [key, value] : stamp) {
+    store.setIntegerForKey(key, value);
+    store.flush();
+  }
+  PetNeeds::storeSmile(pandaNo, smileBar->getPercentage());
+  PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());
+}
+
+void HomeScreen::Update_Panda_Smile() {
+  if (smileBar->getPercentage() < 100) {
+    minigamesLocked = false;
+    smileBar->setPercentage(smileBar->getPercentage() + 0.5f);
+    PetNeeds::storeSmile(pandaNo, smileBar->getPercentage());
+    savedSmile = smileBar->getPercentage();
+  } else {
+    minigamesLocked = true;
+    play("let's play some tricks with panda.mp3");
+    tricksButton->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(2), pulseOnce()})));
+  }
+}
+
+void HomeScreen::Update_Panda_Energy() {
+  float energy = energyBar->getPercentage();
+  if (energy > 10) {
+    minigamesLocked = false;
+    tricksLocked = false;
+    energyBar->setPercentage(energy - 0.5f);
+    PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());
+    savedEnergy = energyBar->getPercentage();
+  } else if (energy < 10) {
+    pause();  // until the finger lifts
+    lampBubble->setVisible(true);
+    minigamesLocked = true;
+    tricksLocked = true;
+  }
+}
+
+void HomeScreen::Increse_Energy() {
+  if (energyBar->getPercentage() + 0.5f <= 100) {
+    energyBar->setPercentage(energyBar->getPercentage() + 0.5f);
+  }
+}
+
+// ---- Spoken prompts ----
+
+void HomeScreen::idealSound() {
+  unschedule(&HomeScreen::dustSound);
+  unschedule(&HomeScreen::cleanSound);
+  unschedule(&HomeScreen::letsPlayMusicSound);
+  unschedule(&HomeScreen::letsFeedFoodSound);
+  unschedule(&HomeScreen::idealSound);
+  static const char* lines[] = {"aww the panda is missing you.mp3", "come back.mp3",
+                                "hurry up and continue.mp3"};
+  play(lines[random32() % 3]);
+  schedule(&HomeScreen::letsPlayMusicSound, 20.0f);
+  schedule(&HomeScreen::letsFeedFoodSound, 20.0f);
+}
+
+void HomeScreen::letsFeedFoodSound() {
+  unschedule(&HomeScreen::dustSound);
+  unschedule(&HomeScreen::cleanSound);
+  unschedule(&HomeScreen::idealSound);
+  unschedule(&HomeScreen::letsPlayMusicSound);
+  unschedule(&HomeScreen::foodEatingSound);
+  unschedule(&HomeScreen::letsFeedFoodSound);
+  play("let's feed something.mp3");
+  schedule(&HomeScreen::idealSound, 20.0f);
+  schedule(&HomeScreen::letsPlayMusicSound, 20.0f);
+  schedule(&HomeScreen::letsFeedFoodSound, 20.0f);
+}
+
+void HomeScreen::letsPlayMusicSound() {
+  unschedule(&HomeScreen::dustSound);
+  unschedule(&HomeScreen::cleanSound);
+  unschedule(&HomeScreen::letsFeedFoodSound);
+  unschedule(&HomeScreen::idealSound);
+  unschedule(&HomeScreen::letsPlayMusicSound);
+  play("let's play some music for the panda.mp3");
+  schedule(&HomeScreen::idealSound, 20.0f);
+  schedule(&HomeScreen::letsFeedFoodSound, 10.0f);
+}
+
+void HomeScreen::foodPannelSound() {
+  unschedule(&HomeScreen::dustSound);
+  unschedule(&HomeScreen::cleanSound);
+  unschedule(&HomeScreen::idealSound);
+  unschedule(&HomeScreen::letsPlayMusicSound);
+  unschedule(&HomeScreen::letsFeedFoodSound);
+  static const char* lines[] = {
+      "aww that must be delicious.mp3", "aww the fruit seems to be fresh.mp3",
+      "panda would be loving them.mp3", "the panda would be loving it.mp3"};
+  play(lines[random32() & 3]);
+  schedule(&HomeScreen::idealSound, 20.0f);
+  schedule(&HomeScreen::letsPlayMusicSound, 20.0f);
+  schedule(&HomeScreen::letsFeedFoodSound, 20.0f);
+}
+
+void HomeScreen::foodEatingSound() {
+  unschedule(&HomeScreen::dustSound);
+  unschedule(&HomeScreen::cleanSound);
+  unschedule(&HomeScreen::idealSound);
+  unschedule(&HomeScreen::letsPlayMusicSound);
+  unschedule(&HomeScreen::letsFeedFoodSound);
+  unschedule(&HomeScreen::foodEatingSound);
+  play((random32() & 1) ? "wow tasty hmmm so fresh and good.mp3" : "hey he is enjoying that 1.mp3");
+  schedule(&HomeScreen::idealSound, 20.0f);
+  schedule(&HomeScreen::letsPlayMusicSound, 20.0f);
+  schedule(&HomeScreen::letsFeedFoodSound, 20.0f);
+}
+
+void HomeScreen::cleanSound() {
+  unschedule(&HomeScreen::idealSound);
+  unschedule(&HomeScreen::dustSound);
+  unschedule(&HomeScreen::letsPlayMusicSound);
+  unschedule(&HomeScreen::letsFeedFoodSound);
+  unschedule(&HomeScreen::foodEatingSound);
+  unschedule(&HomeScreen::foodPannelSound);
+  unschedule(&HomeScreen::cleanSound);
+  play((random32() & 1) ? "the panda is tottly clean now.mp3" : "wow the panda is clean now.mp3");
+  schedule(&HomeScreen::idealSound, 20.0f);
+  schedule(&HomeScreen::letsFeedFoodSound, 10.0f);
+  schedule(&HomeScreen::letsPlayMusicSound, 10.0f);
+}
+
+void HomeScreen::dustSound() {
+  unschedule(&HomeScreen::idealSound);
+  unschedule(&HomeScreen::dustSound);
+  unschedule(&HomeScreen::letsPlayMusicSound);
+  unschedule(&HomeScreen::letsFeedFoodSound);
+  unschedule(&HomeScreen::foodEatingSound);
+  unschedule(&HomeScreen::foodPannelSound);
+  unschedule(&HomeScreen::cleanSound);
+  play("apply the soap.mp3");
+  schedule(&HomeScreen::idealSound, 20.0f);
+  schedule(&HomeScreen::letsFeedFoodSound, 10.0f);
+  schedule(&HomeScreen::letsPlayMusicSound, 10.0f);
+}
+
+// ---- Feeding and shop ----
+
+void HomeScreen::toggleFoodPanel() {
+  if (!isFoodPannelOpen) {
+    play("OTHER  BUTTON.mp3");
+    foodBowl->pause();
+    foodPanel->runAction(
+        Sequence::create({DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.3f, 1))}));
+    for (int n = 1; n <= kFruitCount; ++n) {
+      for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
+        s->setVisible(true);
+        flyTo(s, fruitSlot(n));
+      }
+    }
+    play("wow lovely fresh fruits.mp3");
+    scheduleOnce(&HomeScreen::foodPannelSound, 2.5f);
+    isFoodPannelOpen = true;
+  } else {
+    foodBowl->resume();
+    stopAllEffects();
+    for (int n = 1; n <= kFruitCount; ++n) {
+      for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
+        s->setVisible(false);
+        flyTo(s, fruitSlot(1));
+      }
+    }
+    foodPanel->runAction(ScaleTo::create(0.3f, 0));
+    isFoodPannelOpen = false;
+  }
+  foodTouchActive = false;
+  scheduleOnce(&HomeScreen::checkFoodTouch, 1.0f);
+}
+
+void HomeScreen::feedDrag(Vec2 p) {
+  for (int n = 2; n <= kFruitCount; ++n) {
+    Sprite* piece = fruitPieces[n - 1];
+    Sprite* icon = fruitIcons[n - 1];
+    if (icon->getOpacity() == kUsedUp || !fruitSelected || selectedFruit != n) continue;
+    piece->setPosition(p.x, p.y + 60);
+    reorderChild(piece, 6);
+    if (!piece->getBoundingBox().intersectsRect(kMouth)) continue;
+
+    piece->runAction(Spawn::create({RotateBy::create(0.2f, 360), ScaleTo::create(0.2f, 0)}));
+    icon->setOpacity(kUsedUp);
+    auto& store = KeyValueStore::getInstance();
+    int stock = store.getIntegerForKey(keys::fruitStock(n)) - 1;
+    store.setIntegerForKey(keys::fruitStock(n), stock);
+    store.flush();
+    if (stock < 1) {
+      store.setIntegerForKey(keys::fruitStock(n), 0);
+      store.flush();
+      icon->setOpacity(kUsedUp);
+    }
+    PetNeeds::FeedEnergy(pandaNo);
+    if (energyBar->getPercentage() + 2 <= 100) {
+      energyBar->setPercentage(energyBar->getPercentage() + 2);
+    }
+    schedule(&HomeScreen::displayFoodParticles, 1.0f, 2, 1.0f);
+    scheduleOnce(&HomeScreen::foodEatingSound, 2.0f);
+    scheduleOnce(&HomeScreen::etingExpretions, 0.5f);
+  }
+}
+
+void HomeScreen::returnFruit() {
+  for (int n = 2; n <= kFruitCount; ++n) {
+    Sprite* piece = fruitPieces[n - 1];
+    if (selectedFruit == n && !piece->getBoundingBox().intersectsRect(kMouth)) {
+      piece->runAction(
+          Spawn::create({RotateBy::create(0.3f, 360), MoveTo::create(0.3f, fruitSlot(n))}));
+    }
+  }
+}
+
+void HomeScreen::etingExpretions() { panda->Happy_Expression_Right(); }
+
+void HomeScreen::displayFoodParticles() {
+  ParticleSystem* p = particles("eatingBlackParticles.plist");
+  if (!p) return;
+  p->setPosition(panda->headFrame->getPosition() + Vec2(517, 95));
+  addChild(p, 100);
+}
+
+void HomeScreen::buyFruitPannel() {
+  lampMenu->setTouchEnabled(false);
+  shopOpen = true;
+  for (int n = 1; n <= kFruitCount; ++n) {
+    for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
+      s->setVisible(false);
+      flyTo(s, fruitSlot(1));
+    }
+  }
+  foodPanel->runAction(
+      Sequence::create({DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.3f, 0))}));
+  shopCloseButton->setVisible(true);
+  nightOverlay->setVisible(true);
+  nightOverlay->setOpacity(200);
+  reorderChild(nightOverlayMenu, 200);
+  for (MenuItemImage* button : buyButtons) {
+    button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 1)));
+    if (Node* menu = button->getParent()) reorderChild(menu, 200);
+  }
+}
+
+void HomeScreen::goBack() {
+  lampMenu->setTouchEnabled(true);
+  shopOpen = false;
+  nightOverlay->setVisible(false);
+  for (MenuItemImage* button : buyButtons) {
+    button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0)));
+  }
+  shopCloseButton->setVisible(false);
+  foodPanel->runAction(
+      Sequence::create({DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.3f, 1))}));
+  for (int n = 1; n <= kFruitCount; ++n) {
+    for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
+      s->setVisible(true);
+      flyTo(s, fruitSlot(n));
+    }
+  }
+}
+
+void HomeScreen::purchaseFruit(MenuItem* item) {
+  if (foodPanel->getNumberOfRunningActions() > 0) return;
+  int price = fruitPrice(item->getTag());
+  if (price == 0) return;
+  int n = item->getTag() - 1000 + 1;
+  if (Coins < price) {
+    goBack();
+    play("mini games.mp3");
+    minigamesButton->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(2), pulseOnce()})));
+  } else {
+    fruitIcons[n - 1]->setOpacity(255);
+    fruitPieces[n - 1]->setScale(0.5f);
+    fruitPieces[n - 1]->setPosition(fruitSlot(1));
+    auto& store = KeyValueStore::getInstance();
+    store.setIntegerForKey(keys::fruitStock(n), store.getIntegerForKey(keys::fruitStock(n)) + 1);
+    store.flush();
+    Coins -= price;
+    goBack();
+  }
+  auto& store = KeyValueStore::getInstance();
+  store.setIntegerForKey(keys::CoinsKey, Coins);
+  store.flush();
+}
+
+// ---- Cleaning ----
+
+bool HomeScreen::allSpotsClean() const {
+  for (Sprite* spot : dustSpots) {
+    if (spot->getTag() < kCleanCount) return false;
+  }
+  return true;
+}
+
+void HomeScreen::pickUpSoap() {
+  if (allSpotsClean()) return;  // washed once per visit
+  panda->pause();
+  lampMenu->setTouchEnabled(false);
+  panda->EyeCloseOpen();
+  soap->runAction(squashOnce());
+  play("aww the panda is dirty.mp3");
+  unschedule(&HomeScreen::playExpretion);
+  isSoaping = true;
+  dustSprite->setVisible(true);
+}
+
+void HomeScreen::rubSoap(Vec2 p) {
+  soap->stopAllActions();
+  reorderChild(soap, 10);
+  soap->setPosition(p.x, p.y + 60);
+  if (!soap->getBoundingBox().intersectsRect(pandaTouchArea->getBoundingBox())) {
+    soap->runAction(squashOnce());
+    return;
+  }
+  soap->runAction(squashOnce());
+  schedule(&HomeScreen::playSoapSound, 1.1f, 1, 0.1f);
+  if (allSpotsClean()) completeCleaning();
+  displaySoapParticles();
+  Vec2 dot = dustClip->convertToNodeSpace(convertToWorldSpace(Vec2(p.x + 44, p.y)));
+  soapStencil->drawDot(dot, 15, Color4F{0, 0, 0, 1});
+  Rect soapBox = soap->getBoundingBox();
+  for (Sprite* spot : dustSpots) {
+    if (spot->getBoundingBox().intersectsRect(soapBox) && spot->getTag() <= kCleanCount - 1) {
+      spot->setTag(spot->getTag() + 1);
+    }
+  }
+}
+
+void HomeScreen::completeCleaning() {
+  panda->resume();
+  lampMenu->setTouchEnabled(true);
+  cleanFinished = true;
+  scheduleOnce(&HomeScreen::cleanSound, 1.0f);
+  isSoaping = false;
+  soap->stopAllActions();
+  soap->runAction(Spawn::create({MoveTo::create(0.5f, kSoapHome), RotateTo::create(0.5f, 720)}));
+  unschedule(&HomeScreen::playSoapSound);
+  scheduleOnce(&HomeScreen::displayCleanParticles, 1.5f);
+}
+
+void HomeScreen::soapTouchEnded() {
+  auto squashForever =
+      CallFunc::create([this] { soap->runAction(RepeatForever::create(squashOnce())); });
+  if (isSoaping && soapTouchActive) {
+    // Lifted before the panda was clean: the progress stays for the next pick-up.
+    soap->runAction(Sequence::create({MoveTo::create(0.5f, kSoapHome), squashForever}));
+    soapTouchActive = false;
+    scheduleOnce(&HomeScreen::SoapTouchActive, 1.0f);
+    isSoaping = false;
+  }
+  if (cleanFinished) {
+    scheduleOnce(&HomeScreen::cleanSound, 1.0f);
+    isSoaping = false;
+    reorderChild(soap, 2);
+    dustSprite->setVisible(false);
+    soap->runAction(
+        Sequence::create({MoveTo::create(0.5f, kSoapHome), squashOnce(), squashForever->clone()}));
+    schedule(&HomeScreen::dustSound, 5.0f);
+    unschedule(&HomeScreen::playSoapSound);
+    scheduleOnce(&HomeScreen::displayCleanParticles, 1.5f);
+    cleanFinished = false;
+  }
+}
+
+void HomeScreen::playSoapSound() {
+  stopAllEffects();
+  play("soap rubb.mp3");
+}
+
+void HomeScreen::displaySoapParticles() {
+  // One lather at a time: each rub starts it afresh at the soap.
+  if (bubbles) bubbles->removeFromParent();
+  bubbles = particles("Bathbubbles.plist");
+  if (!bubbles) return;
+  addChild(bubbles);
+  bubbles->setPosition(soap->getPosition());
+}
+
+void HomeScreen::displayCleanParticles() {
+  play("win particle.mp3");
+  if (ParticleSystem* p = particles("dogIsClean (2).plist")) {
+    p->setPosition(pandaTouchArea->getPosition());
+    addChild(p);
+  }
+}
+
+// ---- Sleep ----
+
+void HomeScreen::showLamp(bool off) {
+  if (off) {
+    lampButton->selected();
+  } else {
+    lampButton->unselected();
+  }
+}
+
+void HomeScreen::Night_Lamp_Button_Action_Bedroom() {
+  stopAllEffects();
+  snoringEffect = 0;
+  play("OTHER  BUTTON.mp3");
+  if (lampOff) {
+    showLamp(false);
+    panda->leftEyeShut->setVisible(true);
+    panda->rightEyeShut->setVisible(true);
+    lampOff = false;
+  } else {
+    showLamp(true);
+    panda->leftEyeShut->setVisible(false);
+    panda->rightEyeShut->setVisible(false);
+    lampOff = true;
+  }
+  if (isAsleep) {
+    Wake_Up_Panda();
+  } else {
+    Sleep_Panda();
+  }
+}
+
+void HomeScreen::Sleep_Panda() {
+  log("Inside Sleep");
+  unschedule(&HomeScreen::displayThinkbubble);
+  unschedule(&HomeScreen::idealSound);
+  unschedule(&HomeScreen::letsFeedFoodSound);
+  unschedule(&HomeScreen::letsPlayMusicSound);
+  unschedule(&HomeScreen::playExpretion);
+
+  panda->Normal_Expression();
+
+  snoringEffect = AudioEngine::getInstance().playEffect("snoring.mp3", true);
+  log("After Sleep Sound ");
+
+  if (sleepParticles) sleepParticles->removeFromParent();
+  sleepParticles = particles("Z_sleeping.plist");
+  if (sleepParticles) {
+    sleepParticles->setAutoRemoveOnFinish(false);  // hidden on waking, not removed
+    sleepParticles->setPosition(600, 368);
+    addChild(sleepParticles, 100);
+    sleepParticles->setVisible(true);
+  }
+  log("After Sleep Particles ");
+
+  nightOverlay->setVisible(true);
+  setTouchEnabled(false);
+  lampMenu->setTouchEnabled(true);
+  isAsleep = true;
+  log("End Sleeping ");
+
+  schedule(&HomeScreen::sleapPanda, 0.5f);
+  schedule(&HomeScreen::Increse_Energy, 1.0f);
+}
+
+void HomeScreen::Wake_Up_Panda() {
+  resume();
+  isAsleep = false;
+  nightOverlay->setVisible(false);
+  setTouchEnabled(true);
+  if (sleepParticles) sleepParticles->setVisible(false);
+
+  unschedule(&HomeScreen::Increse_Energy);
+  PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());
+  savedEnergy = energyBar->getPercentage();
+
+  panda->leftEyeBack->setTexture("eyeback_L.png");
+  panda->rightEyeBack->setTexture("eyeback_R.png");
+  panda->leftEyeball->setVisible(true);
+  panda->rightEyeball->setVisible(true);
+
+  unschedule(&HomeScreen::sleapPanda);
+  schedule(&HomeScreen::playExpretion, 2.5f);
+  schedule(&HomeScreen::idealSound, 20.0f);
+  schedule(&HomeScreen::letsPlayMusicSound, 20.0f);
+  schedule(&HomeScreen::letsFeedFoodSound, 20.0f);
+}
+
+void HomeScreen::sleapPanda() {
+  log("Anim sleep Panda ");
+  panda->Sliping_Expression();
+}
+
+void HomeScreen::stopSnoring() {
+  if (isAsleep && snoringEffect != 0) AudioEngine::getInstance().stopEffect(snoringEffect);
+  snoringEffect = 0;
+}

@@ -1,0 +1,161 @@
+// The pet-care room: the panda, its two need bars, feeding and the fruit shop, washing with the
+// soap, the bedside lamp for sleep, the two navigation buttons, thought bubbles and spoken prompts.
+#pragma once
+
+#include <array>
+
+#include "engine/engine.h"
+#include "home/LocalDate.h"
+
+class Panda;
+
+class HomeScreen : public pe::Layer {
+ public:
+  static pe::Scene* scene();
+  static HomeScreen* create();
+  bool init();
+  const char* className() const override { return "HomeScreen"; }
+
+  void onTouchesBegan(const pe::TouchSet& touches) override;
+  void onTouchesMoved(const pe::TouchSet& touches) override;
+  void onTouchesEnded(const pe::TouchSet& touches) override;
+  void onTouchesCancelled(const pe::TouchSet& touches) override;
+  void keyBackClicked() override;
+
+  // ---- Needs ----
+  void Reload_Panda_Save_Data();
+  void Update_Panda_User_Data();
+  void Update_Panda_Smile();
+  void Update_Panda_Energy();
+  void Increse_Energy();
+
+  // ---- Navigation ----
+  void method_level();
+  void GoToMiniGamesScene();
+  void GoToTrickScene();
+
+  // ---- Timers of the room ----
+  void playExpretion();
+  void displayThinkbubble();
+  void checkFoodTouch();
+  void PandaTouchActive();
+  void SoapTouchActive();
+
+  // ---- Spoken prompts ----
+  void idealSound();
+  void letsFeedFoodSound();
+  void letsPlayMusicSound();
+  void foodPannelSound();
+  void foodEatingSound();
+  void cleanSound();
+  void dustSound();
+
+  // ---- Feeding and shop ----
+  void buyFruitPannel();
+  void goBack();
+  void purchaseFruit(pe::MenuItem* item);
+  void displayFoodParticles();
+  void etingExpretions();
+
+  // ---- Cleaning ----
+  void playSoapSound();
+  void displaySoapParticles();
+  void displayCleanParticles();
+
+  // ---- Sleep ----
+  void Night_Lamp_Button_Action_Bedroom();
+  void Sleep_Panda();
+  void Wake_Up_Panda();
+  void sleapPanda();
+
+  static constexpr int kFruitCount = 5;  // piece 1 is the shop button, 2..5 the fruits
+  static constexpr int kSpotCount = 13;
+  static constexpr int kBubbleCount = 23;
+  static pe::Vec2 fruitSlot(int n);  // n = 1..5
+  static pe::Vec2 dustSpotPosition(int k);
+  static int fruitPrice(int tag);  // 1001..1004
+
+  // ---- Nodes ----
+  pe::MenuItemImage* nightOverlay = nullptr;
+  pe::Menu* nightOverlayMenu = nullptr;
+  pe::MenuItemImage* lampButton = nullptr;
+  pe::Menu* lampMenu = nullptr;
+  pe::Sprite* photoFrame = nullptr;
+  pe::Sprite* foodBowl = nullptr;
+  pe::Sprite* foodShadow = nullptr;
+  pe::Sprite* pandaTouchArea = nullptr;
+  Panda* panda = nullptr;
+  pe::ProgressTimer* smileBar = nullptr;
+  pe::ProgressTimer* energyBar = nullptr;
+  pe::MenuItemImage* backButton = nullptr;
+  pe::Menu* backMenu = nullptr;
+  pe::Sprite* minigamesButton = nullptr;
+  pe::Sprite* tricksButton = nullptr;
+  pe::Sprite* soapDish = nullptr;
+  pe::Sprite* soap = nullptr;
+  pe::ClippingNode* dustClip = nullptr;
+  pe::DrawNode* soapStencil = nullptr;
+  pe::Sprite* dustSprite = nullptr;
+  std::array<pe::Sprite*, kSpotCount> dustSpots{};
+  pe::ParticleSystem* bubbles = nullptr;
+  pe::Sprite* foodPanel = nullptr;
+  std::array<pe::Sprite*, kFruitCount> fruitPieces{};  // index n - 1
+  std::array<pe::Sprite*, kFruitCount> fruitIcons{};
+  pe::MenuItemImage* shopCloseButton = nullptr;
+  std::array<pe::MenuItemImage*, 4> buyButtons{};
+  // 0 the lamp bubble, 1..10 minigame bubbles, 11..18 trick bubbles, 19..22 fruit bubbles.
+  std::array<pe::Sprite*, kBubbleCount> thoughtBubbles{};
+  pe::Sprite* lampBubble = nullptr;
+  pe::ParticleSystem* sleepParticles = nullptr;
+
+  // ---- Scene state ----
+  bool pandaTouchActive = true;
+  bool soapTouchActive = true;
+  bool foodTouchActive = true;
+  bool petted = false;
+  bool fruitSelected = false;
+  int selectedFruit = 0;
+  int currentSpot = 0;
+  bool isSoaping = false;
+  bool cleanFinished = false;
+  bool isAsleep = false;
+  bool lampOff = false;
+  bool minigamesLocked = false;
+  bool tricksLocked = false;
+  bool shopOpen = false;
+
+  int pandaNo = 1;
+  float savedSmile = 0, savedEnergy = 0;
+  int lastPlayedHour = 0, lastPlayedMinute = 0, lastPlayedDay = 0, lastPlayedMonth = 0,
+      lastPlayedYear = 0;
+  pe::RefPtr<LocalDate> restoreStamp;
+  pe::Vec2 lastTouch;
+  unsigned snoringEffect = 0;
+
+ private:
+  void buildNeedsState();
+  void buildRoom();
+  void buildBars();
+  void buildButtons();
+  void buildCleaning();
+  void buildFood();
+  void buildShop();
+  void buildThoughtBubbles();
+
+  void toggleFoodPanel();
+  void feedDrag(pe::Vec2 p);
+  void returnFruit();
+  void pickUpSoap();
+  void rubSoap(pe::Vec2 p);
+  void completeCleaning();
+  void soapTouchEnded();
+  bool allSpotsClean() const;
+  bool anySpotDirty() const { return !allSpotsClean(); }
+  void stopSnoring();
+  void showLamp(bool off);
+
+  void flyTo(pe::Node* node, pe::Vec2 target);
+  static pe::FiniteTimeAction* pulseOnce();
+  static pe::FiniteTimeAction* squashOnce();
+  static pe::Action* rocking(float degrees);
+};
