@@ -51,14 +51,16 @@ bool convert(plist_t node, int depth, PlistValue& out, std::string& error) {
       out.v = d;
       return true;
     }
-    case PLIST_STRING:
+    case PLIST_STRING: {
+      // The pointer, not a copy: the copying call asserts on strings the library itself
+      // accepted with a stray NUL inside.
+      const char* s = plist_get_string_ptr(node, nullptr);
+      out.v = std::string(s ? s : "");
+      return true;
+    }
     case PLIST_KEY: {
       char* s = nullptr;
-      if (plist_get_node_type(node) == PLIST_STRING) {
-        plist_get_string_val(node, &s);
-      } else {
-        plist_get_key_val(node, &s);
-      }
+      plist_get_key_val(node, &s);
       out.v = std::string(s ? s : "");
       std::free(s);
       return true;
@@ -152,6 +154,25 @@ std::optional<PlistValue> parsePlist(const std::string& data, std::string& error
   if (!root) {
     error = "not a well-formed property list";
     return std::nullopt;
+  }
+  if (plist_is_binary(data.data(), uint32_t(data.size()))) {
+    // The binary reader can leave key and string lengths that disagree with their text, and the
+    // library's accessors abort on those. Passing the tree once through XML makes it consistent.
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root.get(), &xml, &length);
+    if (!xml) {
+      error = "not a well-formed property list";
+      return std::nullopt;
+    }
+    plist_t again = nullptr;
+    plist_from_xml(xml, length, &again);
+    plist_to_xml_free(xml);
+    root.reset(again);
+    if (!root) {
+      error = "not a well-formed property list";
+      return std::nullopt;
+    }
   }
   PlistValue value;
   if (!convert(root.get(), 0, value, error)) return std::nullopt;

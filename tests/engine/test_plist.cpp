@@ -121,6 +121,18 @@ TEST(Plist, TruncatedDocumentsAreRefusedWhole) {
   }
 }
 
+// A damaged offset table makes the binary reader give a key whose length disagrees with its
+// text; the library's own accessors abort on such keys, so reading must not reach them.
+TEST(Plist, ADamagedBinaryKeyNeverAbortsTheReader) {
+  std::string error;
+  auto v = pe::parsePlist(readData("bad_key_length.bplist"), error);
+  if (v) {
+    EXPECT_TRUE(v->isDict());
+  } else {
+    EXPECT_FALSE(error.empty());
+  }
+}
+
 TEST(Plist, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   std::string doc = "<plist>";
   for (int i = 0; i < 5000; ++i) doc += "<array>";
