@@ -51,6 +51,7 @@ public:
 private:
   std::unique_ptr<ScriptedRandom> random_;
   std::string storePath_, writableDir_;
+  std::string tempDir_;  // holds the default store and writable folder; removed at the end
   bool ownStore_ = false, ownWritable_ = false;
   int64_t clockBase_ = 0;
   double clockBaseTime_ = 0;

@@ -91,6 +91,8 @@ public:
   Scene* getRunningScene() const { return running_.get(); }
   TransitionScene* getTransition() const { return transition_.get(); }
   bool isInTransition() const { return transition_.get() != nullptr; }
+  // The scene a running transition is moving out (its timers and input are stopped), or null.
+  Scene* getOutgoingScene() const { return outgoing_.get(); }
   // Told every time a scene is put on screen: scene, transition name ("none", …), duration.
   using SceneObserver = std::function<void(Scene*, const char*, float)>;
   void setSceneObserver(SceneObserver o) { sceneObserver_ = std::move(o); }

@@ -16,11 +16,13 @@ public:
   bool isFileExist(const std::string& name) const;
   std::optional<std::string> readFile(const std::string& name);  // resource contents
   void setWritablePath(const std::string& dir);
-  const std::string& getWritablePath() const { return writable_; }  // ends with '/'
+  // Ends with '/'; the directory is created on first use.
+  const std::string& getWritablePath() const;
 
 private:
   FileUtils();
   std::string root_, writable_;
+  mutable bool writableMade_ = false;
 };
 
 }  // namespace pe

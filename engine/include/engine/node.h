@@ -178,6 +178,7 @@ public:
   uint64_t creationOrder() const { return creationOrder_; }
 
 protected:
+  friend class Scene;  // reads its children's order of adding
   template <class F> TimerKey keyFor(F fn) const { return TimerKey{this, callbackId(fn)}; }
   template <class T> std::function<void(float)> bindTimer(void (T::*fn)(float)) {
     T* self = static_cast<T*>(this);
