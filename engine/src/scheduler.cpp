@@ -175,9 +175,11 @@ void Scheduler::update(float dtIn) {
       auto it = m.byKey.find(Impl::keyOf(t.key));
       if (it != m.byKey.end() && it->second.get() == &t) m.kill(it);
     } else {
-      t.elapsed = std::max(0.0, t.elapsed - used);
-      // Fires once per check: an interval already used up again starts afresh.
-      if (t.elapsed >= t.interval - kEpsilon) t.elapsed = 0;
+      // Within one frame of its due time the leftover is kept, so the pace does not drift; a
+      // timer that was due before this pass (re-asked shorter, say) fires once and starts afresh.
+      double left = t.elapsed - used;
+      t.elapsed = left > dt + kEpsilon || left < 0 ? 0 : left;
+      if (t.elapsed >= t.threshold() - kEpsilon) t.elapsed = 0;
     }
     // The target may remove itself inside its callback; keep it whole until the call returns.
     RefPtr<Node> hold(t.target);

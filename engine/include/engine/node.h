@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -144,8 +145,12 @@ public:
   template <class T> void scheduleOnce(void (T::*fn)(), float delay) {
     scheduleTimer(keyFor(fn), bindTimer(fn), 0, 0, delay, true);
   }
-  template <class F> void unschedule(F fn) { unscheduleTimer(keyFor(fn)); }
-  template <class F> bool isScheduled(F fn) const { return isTimerScheduled(keyFor(fn)); }
+  template <class F>
+    requires std::is_member_function_pointer_v<F>
+  void unschedule(F fn) { unscheduleTimer(keyFor(fn)); }
+  template <class F>
+    requires std::is_member_function_pointer_v<F>
+  bool isScheduled(F fn) const { return isTimerScheduled(keyFor(fn)); }
   // Timers with a caller-chosen name instead of a member function.
   void schedule(std::function<void(float)> cb, const std::string& name, float interval,
                 unsigned repeat = kRepeatForever, float delay = 0);
