@@ -273,7 +273,9 @@ void ParticleSystem::update(float dt) {
     if (d.emissionRate > 0 && particles_.size() < cap) {
       emitCounter_ += emitTime;
       float every = 1.0f / d.emissionRate;
-      while (particles_.size() < cap && emitCounter_ >= every) {
+      // A little slack, so frame steps that add up to a whole interval emit on time.
+      const float due = every * (1 - 1e-4f);
+      while (particles_.size() < cap && emitCounter_ >= due) {
         emit();
         emitCounter_ -= every;
       }
