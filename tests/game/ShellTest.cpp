@@ -1,0 +1,374 @@
+// The application shell: language decision, launch order, background and foreground, the
+// scene-flow and back-key tables, globals and keys.
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "GameFixture.h"
+#include "app/GameLanguage.h"
+
+using namespace pe;
+
+namespace {
+
+const char* kCodes[55] = {
+    "ad", "af", "ar", "be", "bg", "bn", "bs", "ca", "cs", "da", "de", "el", "em", "en",
+    "eo", "es", "et", "fa", "fi", "fr", "he", "hi", "hr", "hu", "id", "it", "ja", "ka",
+    "kn", "ko", "lt", "lv", "mk", "mr", "nl", "no", "pa", "pl", "pt", "px", "ro", "ru",
+    "sk", "sl", "sq", "sr", "sv", "ta", "te", "th", "tr", "uk", "ur", "vi", "zh",
+};
+
+int expectedLanguage(int position) {
+  switch (position) {
+    case 2:
+      return 8;
+    case 10:
+      return 2;
+    case 13:
+      return 10;
+    case 15:
+      return 3;
+    case 19:
+      return 1;
+    case 21:
+      return 9;
+    case 26:
+      return 6;
+    case 29:
+      return 5;
+    case 34:
+      return 7;
+    case 41:
+      return 4;
+    case 54:
+      return 0;
+    default:
+      return 11;
+  }
+}
+
+}  // namespace
+
+// ---- Language decision ----------------------------------------------------------------------
+
+class LanguageTest : public GameTest {};
+
+TEST_F(LanguageTest, EveryTableCodeMapsToItsGameLanguage) {
+  for (int pos = 0; pos < 55; ++pos) {
+    SCOPED_TRACE(kCodes[pos]);
+    EXPECT_EQ(LanguageCodePosition(kCodes[pos]), pos);
+    platform().setLanguage(kCodes[pos]);
+    EXPECT_EQ(DecideGameLanguage(), expectedLanguage(pos));
+    EXPECT_EQ(LanguageID, expectedLanguage(pos));
+  }
+}
+
+TEST_F(LanguageTest, CodesOutsideTheTableAreEnglish) {
+  for (const char* code : {"xx", "", "eng", "e", "zz"}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(LanguageCodePosition(code), 13);
+    platform().setLanguage(code);
+    EXPECT_EQ(DecideGameLanguage(), kLanguageEnglish);
+  }
+  EXPECT_EQ(LanguageIdForPosition(-1), kLanguageOther);
+  EXPECT_EQ(LanguageIdForPosition(55), kLanguageOther);
+}
+
+TEST_F(LanguageTest, SavedChoiceWinsOverTheDevice) {
+  platform().setLanguage("de");
+  store().setBoolForKey(keys::IsLocalAppLanguage, true);
+  store().setIntegerForKey(keys::MyMultiLanguageID, 3);
+  EXPECT_EQ(DecideGameLanguage(), kLanguageSpanish);
+  // The id alone, without the flag, is no choice.
+  store().setBoolForKey(keys::IsLocalAppLanguage, false);
+  EXPECT_EQ(DecideGameLanguage(), kLanguageGerman);
+}
+
+TEST_F(LanguageTest, OutOfRangeSavedIdFallsBackToTheDevice) {
+  platform().setLanguage("fr");
+  store().setBoolForKey(keys::IsLocalAppLanguage, true);
+  for (int bad : {12, -1, 42, 2147483647}) {
+    SCOPED_TRACE(bad);
+    store().setIntegerForKey(keys::MyMultiLanguageID, bad);
+    EXPECT_EQ(DecideGameLanguage(), kLanguageFrench);
+  }
+  store().setIntegerForKey(keys::MyMultiLanguageID, 11);
+  EXPECT_EQ(DecideGameLanguage(), kLanguageOther);
+}
+
+TEST_F(LanguageTest, NoPlatformSideMeansEnglish) {
+  platform().setLanguage("ja");
+  platformOff();
+  EXPECT_EQ(DeviceLanguageCode(), "");
+  EXPECT_EQ(DecideGameLanguage(), kLanguageEnglish);
+}
+
+// ---- Launch ---------------------------------------------------------------------------------
+
+class LaunchTest : public GameTest {};
+
+TEST_F(LaunchTest, CallsThePlatformAndWritesTheStoreInOrderThenShowsTheSplash) {
+  platform().setLanguage("ko");
+  launch();
+  auto methods = platformMethods();
+  ASSERT_GE(methods.size(), 3u);
+  EXPECT_EQ(
+      std::vector<std::string>(methods.begin(), methods.begin() + 3),
+      (std::vector<std::string>{"setTrackerWithTrackingId", "hideMore", "getCurrentLanguage"}));
+  ASSERT_EQ(platformCalls()[0].args.size(), 1u);
+  EXPECT_EQ(std::get<std::string>(platformCalls()[0].args[0]), GameApplication::trackingId());
+  EXPECT_STRNE(GameApplication::trackingId(), "");
+  EXPECT_EQ(platformCount("call_multilang"), 0);
+
+  EXPECT_FLOAT_EQ(store().getFloatForKey(keys::ScaleRatio), 1.0f);
+  EXPECT_TRUE(store().getBoolForKey(keys::AdGravityBottom));
+  EXPECT_EQ(LanguageID, kLanguageKorean);
+  EXPECT_EQ(director().getWinSize(), Size(1024, 768));
+  EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 60);
+
+  ASSERT_FALSE(scenesShown().empty());
+  EXPECT_EQ(scenesShown()[0].name, "SplashActivity");
+  EXPECT_EQ(scenesShown()[0].transition, "none");
+  EXPECT_EQ(runningName(), "SplashActivity");
+}
+
+TEST_F(LaunchTest, SavedLanguageIsSentBeforeTheButtonIsHiddenAndKeptAfterTheQuery) {
+  platform().setLanguage("de");
+  store().setBoolForKey(keys::IsLocalAppLanguage, true);
+  store().setIntegerForKey(keys::MyMultiLanguageID, 3);
+  launch();
+  auto methods = platformMethods();
+  ASSERT_GE(methods.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(methods.begin(), methods.begin() + 4),
+            (std::vector<std::string>{"setTrackerWithTrackingId", "call_multilang", "hideMore",
+                                      "getCurrentLanguage"}));
+  EXPECT_EQ(std::get<std::string>(platformCalls()[1].args.at(0)), "3");
+  EXPECT_EQ(LanguageID, kLanguageSpanish);
+}
+
+TEST_F(LaunchTest, OutOfRangeSavedLanguageIsNeitherUsedNorSent) {
+  platform().setLanguage("nl");
+  store().setBoolForKey(keys::IsLocalAppLanguage, true);
+  store().setIntegerForKey(keys::MyMultiLanguageID, 99);
+  launch();
+  EXPECT_EQ(platformCount("call_multilang"), 0);
+  EXPECT_EQ(LanguageID, kLanguageDutch);
+}
+
+TEST_F(LaunchTest, RunsTheSameScenesWithoutAPlatformSide) {
+  platformOff();
+  launch();
+  EXPECT_TRUE(platformCalls().empty());
+  EXPECT_TRUE(logged("Failed to find static method of setTrackerWithTrackingId"));
+  EXPECT_EQ(runningName(), "SplashActivity");
+  EXPECT_TRUE(store().getBoolForKey(keys::AdGravityBottom));
+}
+
+// ---- Background and foreground ------------------------------------------------------------
+
+class BackgroundTest : public GameTest {
+ protected:
+  std::vector<std::pair<AudioCall::Kind, float>> volumeCalls() const {
+    std::vector<std::pair<AudioCall::Kind, float>> v;
+    for (const auto& c : audioCalls()) {
+      if (c.kind == AudioCall::Kind::MusicVolume || c.kind == AudioCall::Kind::EffectsVolume) {
+        v.push_back({c.kind, c.volume});
+      }
+    }
+    return v;
+  }
+};
+
+TEST_F(BackgroundTest, SoundOnMutesAndRestoresBothVolumes) {
+  launch();
+  clearRecords();
+  background();
+  EXPECT_FALSE(director().isAnimating());
+  EXPECT_EQ(AudioEngine::getInstance().getBackgroundMusicVolume(), 0);
+  EXPECT_EQ(AudioEngine::getInstance().getEffectsVolume(), 0);
+  foreground();
+  EXPECT_TRUE(director().isAnimating());
+  EXPECT_GE(AudioEngine::getInstance().getBackgroundMusicVolume(), 1);
+  EXPECT_GE(AudioEngine::getInstance().getEffectsVolume(), 1);
+  auto v = volumeCalls();
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[0].first, AudioCall::Kind::MusicVolume);
+  EXPECT_EQ(v[1].first, AudioCall::Kind::EffectsVolume);
+  EXPECT_EQ(v[2].first, AudioCall::Kind::MusicVolume);
+  EXPECT_EQ(v[3].first, AudioCall::Kind::EffectsVolume);
+}
+
+TEST_F(BackgroundTest, SoundOffLeavesTheVolumesAlone) {
+  launch();
+  AudioEngine::getInstance().setBackgroundMusicVolume(0.25f);
+  sound_flag = 0;
+  clearRecords();
+  background();
+  EXPECT_FALSE(director().isAnimating());
+  foreground();
+  EXPECT_TRUE(director().isAnimating());
+  EXPECT_TRUE(volumeCalls().empty());
+  EXPECT_FLOAT_EQ(AudioEngine::getInstance().getBackgroundMusicVolume(), 0.25f);
+}
+
+TEST_F(BackgroundTest, TimersWaitWhileInTheBackground) {
+  launch();
+  int ticks = 0;
+  director().getRunningScene()->scheduleOnce([&](float) { ++ticks; }, "probe", 0.5f);
+  background();
+  wait(2);
+  EXPECT_EQ(ticks, 0);
+  foreground();
+  wait(0.6);
+  EXPECT_EQ(ticks, 1);
+}
+
+// ---- Scene flow -----------------------------------------------------------------------------
+
+struct FlowCase {
+  SceneId from, to;
+  const char* name;
+  const char* transition;
+  float duration;
+};
+
+class FlowTest : public GameTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(FlowTest, GoesWithTheTablesTransition) {
+  const FlowCase& c = GetParam();
+  runScene(c.from);
+  clearRecords();
+  SceneFlow::go(c.from, c.to);
+  frames(1);
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, c.name);
+  EXPECT_EQ(scenesShown()[0].transition, c.transition);
+  EXPECT_FLOAT_EQ(scenesShown()[0].duration, c.duration);
+  EXPECT_EQ(runningName(), c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FlowTest,
+    ::testing::Values(
+        FlowCase{SceneId::Splash, SceneId::Title, "StartupScreen", "none", 0},
+        FlowCase{SceneId::Title, SceneId::Home, "HomeScreen", "page-turn-forward", 1.2f},
+        FlowCase{SceneId::Home, SceneId::Title, "StartupScreen", "page-turn-backward", 1.2f},
+        FlowCase{SceneId::Home, SceneId::MiniGames, "MiniGames", "move-in-bottom", 0.5f},
+        FlowCase{SceneId::Home, SceneId::Tricks, "Tricks", "move-in-bottom", 0.5f},
+        FlowCase{SceneId::MiniGames, SceneId::Home, "HomeScreen", "move-in-top", 0.5f},
+        FlowCase{SceneId::Tricks, SceneId::Home, "HomeScreen", "move-in-top", 0.5f},
+        FlowCase{SceneId::MiniGames, SceneId::FruitPuzzle, "FruitPuzzleMinigame", "slide-in-right",
+                 1.0f},
+        FlowCase{SceneId::MiniGames, SceneId::Ant, "AntMinigame", "slide-in-right", 1.0f},
+        FlowCase{SceneId::FlipCard, SceneId::MiniGames, "MiniGames", "slide-in-top", 0.8f},
+        FlowCase{SceneId::BasketFruit, SceneId::MiniGames, "MiniGames", "slide-in-bottom", 0.8f},
+        FlowCase{SceneId::Musical, SceneId::Musical, "MusicalMinigame", "slide-in-bottom", 0.5f},
+        FlowCase{SceneId::BasketFruit, SceneId::BasketFruit, "BasketFruitMinigame",
+                 "slide-in-bottom", 0.5f},
+        FlowCase{SceneId::Tricks, SceneId::TricksPlayarea, "TricksPlayarea", "slide-in-right",
+                 1.0f},
+        FlowCase{SceneId::Tricks, SceneId::TricksPlayarea1, "TricksPlayarea1", "slide-in-right",
+                 1.0f},
+        FlowCase{SceneId::TricksPlayarea, SceneId::Tricks, "Tricks", "none", 0},
+        FlowCase{SceneId::TricksPlayarea1, SceneId::Tricks, "Tricks", "none", 0}));
+
+class BackFlowTest : public GameTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(BackFlowTest, BackKeyStepOfTheTable) {
+  const FlowCase& c = GetParam();
+  runScene(c.from);
+  clearRecords();
+  SceneFlow::back(c.from);
+  frames(1);
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, c.name);
+  EXPECT_EQ(scenesShown()[0].transition, c.transition);
+  EXPECT_FLOAT_EQ(scenesShown()[0].duration, c.duration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BackFlowTest,
+    ::testing::Values(
+        FlowCase{SceneId::Home, SceneId::Title, "StartupScreen", "page-turn-backward", 1.2f},
+        FlowCase{SceneId::MiniGames, SceneId::Home, "HomeScreen", "none", 0},
+        FlowCase{SceneId::Tricks, SceneId::Home, "HomeScreen", "none", 0},
+        FlowCase{SceneId::DustRemove, SceneId::MiniGames, "MiniGames", "none", 0},
+        FlowCase{SceneId::FindTheDifference, SceneId::MiniGames, "MiniGames", "none", 0},
+        FlowCase{SceneId::TricksPlayarea, SceneId::Tricks, "Tricks", "none", 0},
+        FlowCase{SceneId::TricksPlayarea1, SceneId::Tricks, "Tricks", "none", 0}));
+
+class SceneFlowTest : public GameTest {};
+
+TEST_F(SceneFlowTest, StepsOutsideTheTableChangeNothing) {
+  runScene(SceneId::Splash);
+  clearRecords();
+  SceneFlow::go(SceneId::Splash, SceneId::Home);
+  SceneFlow::go(SceneId::MiniGames, SceneId::Tricks);
+  SceneFlow::go(SceneId::FruitPuzzle, SceneId::Ant);  // replay is only of the same minigame
+  SceneFlow::back(SceneId::Splash);
+  SceneFlow::back(SceneId::Title);
+  frames(2);
+  EXPECT_TRUE(scenesShown().empty());
+  EXPECT_EQ(runningName(), "SplashActivity");
+  EXPECT_TRUE(logged("No scene change from SplashActivity to HomeScreen"));
+}
+
+TEST_F(SceneFlowTest, EveryIdHasItsClassName) {
+  const std::vector<std::pair<SceneId, std::string>> names = {
+      {SceneId::Splash, "SplashActivity"},
+      {SceneId::Title, "StartupScreen"},
+      {SceneId::Home, "HomeScreen"},
+      {SceneId::MiniGames, "MiniGames"},
+      {SceneId::Tricks, "Tricks"},
+      {SceneId::TricksPlayarea, "TricksPlayarea"},
+      {SceneId::TricksPlayarea1, "TricksPlayarea1"},
+      {SceneId::FruitPuzzle, "FruitPuzzleMinigame"},
+      {SceneId::Musical, "MusicalMinigame"},
+      {SceneId::DustRemove, "DustRemoveMinigame"},
+      {SceneId::FlipCard, "FlipCardMinigame"},
+      {SceneId::FindCorrectNo, "FindCorrectNoMinigame"},
+      {SceneId::Ant, "AntMinigame"},
+      {SceneId::FindTheDifference, "FindTheDifferenceMinigame"},
+      {SceneId::BasketFruit, "BasketFruitMinigame"},
+  };
+  for (const auto& [id, name] : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(SceneFlow::name(id), name);
+    RefPtr<Scene> scene(SceneFlow::create(id));
+    EXPECT_EQ(scene->layerClassName(), name);
+  }
+}
+
+// ---- Globals and keys -----------------------------------------------------------------------
+
+TEST(GlobalsTest, ResetPutsEveryGlobalBackToItsStartValue) {
+  LanguageID = 3;
+  sound_flag = 0;
+  Coins = 9;
+  ScalePixels = 12;
+  IsScaleWithAnimation = true;
+  IsOpenMultiLanguage = true;
+  levelNo = miniLevelNo = flag = isTouch = 4;
+  timezoneOffset = 0;
+  My_ScreenSize = Size(3, 4);
+  ResetGlobals();
+  EXPECT_EQ(LanguageID, 10);
+  EXPECT_EQ(sound_flag, 1);
+  EXPECT_EQ(Coins, 0);
+  EXPECT_STREQ(Food_Item, "Foor_Item");
+  EXPECT_EQ(ScalePixels, 100.0f);
+  EXPECT_FALSE(IsScaleWithAnimation);
+  EXPECT_FALSE(IsOpenMultiLanguage);
+  EXPECT_EQ(lan, nullptr);
+  EXPECT_EQ(levelNo + miniLevelNo + flag + isTouch, 0);
+  EXPECT_EQ(timezoneOffset, 2147483647);
+  EXPECT_EQ(My_ScreenSize, Size(0, 0));
+}
+
+TEST(GlobalsTest, KeysAreBuiltAsStored) {
+  EXPECT_EQ(keys::smileProgress(1), "PANDA_1_SMILE_PROGRESS");
+  EXPECT_EQ(keys::energyProgress(12), "PANDA_12_ENERGY_PROGRESS");
+  EXPECT_EQ(keys::fruitStock(1), "Foor_Item1");
+  EXPECT_EQ(keys::fruitStock(5), "Foor_Item5");
+}
