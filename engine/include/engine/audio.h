@@ -28,7 +28,7 @@ struct AudioCall {
   std::string file;  // as the game named it
   unsigned id = 0;
   bool loop = false;
-  float volume = 0;
+  float volume = 0;  // as applied: clamped to 0..1
 };
 
 class AudioEngine {
