@@ -98,8 +98,8 @@ SIZES = {
     "sitting_left_leg_part_2.png": (110, 110),
     "sitting_right_leg_part_2.png": (110, 110),
     "standing_body.png": (170, 200),
-    "standing_left_leg_2.png": (84, 144),
-    "standing_right_leg_2.png": (84, 144),
+    "standing_left_leg_2.png": (84, 152),
+    "standing_right_leg_2.png": (84, 152),
     "standing_left_hand.png": (80, 132),
     "standing_right_hand.png": (80, 132),
 }

@@ -205,25 +205,34 @@ def title(c, w, h, text, kind, lang):
     # bamboo leaves and a paw
     for x, rot in ((70 * k, -30), (w - 70 * k, 30)):
         c.poly(vec.ellipse_pts(x, h - 40 * k, 42 * k, 13 * k, rot=rot), (120, 200, 100, 255), INK, 3 * k)
-    size = 120 * k
-    tw, th = c.text_size(text, size, kind, lang or "zh")
-    while tw > w - 110 * k and size > 20:
-        size *= 0.94
-        tw, th = c.text_size(text, size, kind, lang or "zh")
-    cy = h * 0.52
-    if kind == "comic":
-        # one colour per letter, the way children's logos look
-        x = w / 2 - tw / 2
-        for i, ch in enumerate(text):
-            cw, _ = c.text_size(ch, size, kind)
-            if ch != " ":
-                c.text(x, cy, ch, size, LETTER_COLORS[i % len(LETTER_COLORS)], kind, anchor="lm",
-                       stroke=7 * k, stroke_fill=INK)
-            adv = c.draw.textlength(ch, font=vec.font(kind, int(size * c.ss))) / c.ss
-            x += adv
-    else:
-        c.text(w / 2, cy, text, size, LETTER_COLORS[0], kind, stroke=7 * k, stroke_fill=INK, lang=lang or "zh",
-               direction="rtl" if lang == "ar" else None)
+    # long titles go on two lines, split at the blank nearest the middle
+    lines = [text]
+    if " " in text and len(text) > 9:
+        cut = min((i for i, ch in enumerate(text) if ch == " "), key=lambda i: abs(i - len(text) / 2))
+        lines = [text[:cut], text[cut + 1:]]
+    lang_ = lang or "zh"
+    size = 150 * k
+    while size > 20:
+        sizes = [c.text_size(t, size, kind, lang_) for t in lines]
+        if max(sw for sw, _ in sizes) <= w - 120 * k and size * 1.05 * len(lines) <= h - 110 * k:
+            break
+        size *= 0.95
+    step = size * 1.02
+    top = h * 0.53 - step * (len(lines) - 1) / 2
+    for li, t in enumerate(lines):
+        cy = top + li * step
+        if kind == "comic":
+            # one colour per letter, the way children's logos look
+            tw, _ = c.text_size(t, size, kind)
+            x = w / 2 - tw / 2
+            for i, ch in enumerate(t):
+                if ch != " ":
+                    c.text(x, cy, ch, size, LETTER_COLORS[(i + li * 2) % len(LETTER_COLORS)], kind, anchor="lm",
+                           stroke=7 * k, stroke_fill=INK)
+                x += c.draw.textlength(ch, font=vec.font(kind, int(size * c.ss))) / c.ss
+        else:
+            c.text(w / 2, cy, t, size, LETTER_COLORS[li * 3 % len(LETTER_COLORS)], kind, stroke=7 * k, stroke_fill=INK,
+                   lang=lang_, direction="rtl" if lang == "ar" else None)
 
 
 def register_titles():

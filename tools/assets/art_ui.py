@@ -49,11 +49,15 @@ def icon(c, kind, cx, cy, s, color=WHITE, ink=INK):
         c.poly(house, color, ink, ow)
         c.rrect(cx - s * 0.17, cy + s * 0.15, cx + s * 0.17, cy + s * 0.65, s * 0.06, vec.darker(color, 0.3))
     elif kind == "replay":
-        arc = vec.arc_pts(cx, cy, s * 0.55, s * 0.55, -60, 230, 40)
+        a1 = 250
+        arc = vec.arc_pts(cx, cy, s * 0.55, s * 0.55, -20, a1, 40)
         c.line(arc, ink, s * 0.34)
         c.line(arc, color, s * 0.2)
-        x, y = arc[0]
-        tri = [(x - s * 0.28, y - s * 0.18), (x + s * 0.32, y - s * 0.28), (x + s * 0.05, y + s * 0.3)]
+        x, y = arc[-1]
+        t = math.radians(a1)
+        tx, ty = -math.sin(t), math.cos(t)       # direction of travel at the end
+        nx, ny = math.cos(t), math.sin(t)        # outward
+        tri = [(x + tx * s * 0.42, y + ty * s * 0.42), (x + nx * s * 0.32, y + ny * s * 0.32), (x - nx * s * 0.32, y - ny * s * 0.32)]
         c.poly(tri, color, ink, ow)
     elif kind == "back":
         pts = [(cx - s * 0.75, cy), (cx, cy - s * 0.65), (cx, cy - s * 0.28), (cx + s * 0.7, cy - s * 0.28),
@@ -616,7 +620,7 @@ def register_title():
             for dx, dy in ((-14, -16), (0, -22), (14, -16)):
                 c.circle(x + dx, y + dy, 6, (255, 200, 214, 200))
     reg("splash_zorbex_landscape.png", 1024, 768, "splash picture: the maker's friendly panda welcome screen", splash, ss=2)
-    round_button("play_portrait.png", 220, (120, 210, 110, 255), "play", "big green play button on the splash")
+    round_button("play_portrait.png", 220, (120, 210, 110, 255), "play", "big green play button on the splash", 0.34)
 
     from art_scenes import register_titles, register_languages
     register_titles()
@@ -626,8 +630,8 @@ def register_title():
         c.sticker(art_panda.seated_picture(4, eyes), w / 2, h / 2, h=h - 4)
     reg("panda.png", 240, 286, "title panda (jumps in, blinks)", lambda c, w, h: title_panda(c, w, h, "open"))
     reg("PandaCloseEye.png", 240, 286, "title panda with its eyes shut (blink frame)", lambda c, w, h: title_panda(c, w, h, "shut"))
-    round_button("play.png", 160, (120, 210, 110, 255), "play", "title play button")
-    round_button("multilanguage.png", 160, (110, 170, 250, 255), "globe", "language button (globe); shown at 0.75", 0.5)
+    round_button("play.png", 160, (120, 210, 110, 255), "play", "title play button", 0.34)
+    round_button("multilanguage.png", 160, (110, 170, 250, 255), "globe", "language button (globe); shown at 0.75", 0.4)
 
     def wide_button(name, color, kind, note):
         img = _round_button_img(100, color, kind)
@@ -673,7 +677,7 @@ def register_frame():
     reg("PauseBord.png", 600, 500, "pause and end-of-round board (caption, score and buttons go on it)", pause_board)
     round_button("menu_pause.png", 130, (120, 170, 250, 255), "menu", "board button: back to the minigame menu (house)")
     round_button("resume_pause.png", 130, (250, 170, 80, 255), "replay", "board button: replay (circular arrow)")
-    round_button("play_pause.png", 130, (120, 210, 110, 255), "play", "board button: resume (play)")
+    round_button("play_pause.png", 130, (120, 210, 110, 255), "play", "board button: resume (play)", 0.36)
 
     def timer(c, w, h):
         wood_board(c, 8, 24, w - 8, h - 8, (150, 210, 240, 255))
@@ -715,7 +719,7 @@ def register_minigames():
         c.line(vec.arc_pts(w / 2, 80, w / 2 - 40, 80, 30, 150, 30), (255, 255, 255, 140), 8)
         for x in (w * 0.3, w * 0.5, w * 0.7):
             c.poly(vec.heart_pts(x, 150, 28), (255, 170, 190, 255))
-    reg("food--bowl.png", 360, 200, "the puzzle's big bowl (silhouettes and placed fruit show above it)", bowl)
+    reg("food--bowl.png", 320, 190, "the puzzle's big bowl (silhouettes and placed fruit show above it)", bowl)
 
     def tick(c, w, h):
         glossy_circle(c, w / 2, h / 2, w / 2 - 6, (110, 200, 110, 255))
@@ -728,16 +732,11 @@ def register_minigames():
         icon(c, "close", w / 2, h / 2, w * 0.3)
     reg("cancel.png", 110, 110, "red cross (wrong answer)", cross)
 
-    def fruit_img(idx):
-        name, fn = art_fruit.TEN[idx]
-        c = Canvas(150, 150)
-        fn(c, 75, 75, 68)
-        return c.image()
     for i, (name, fn) in enumerate(art_fruit.TEN, start=1):
-        reg("fruit%d.png" % i, 150, 150, "puzzle fruit %d: %s" % (i, name),
-            lambda c, w, h, fn=fn: fn(c, 75, 75, 68))
-        reg("HiddenFruit%d.png" % i, 150, 150, "fruit %d (%s) lying in the bowl; same outline as its silhouette" % (i, name),
-            lambda c, w, h, fn=fn: fn(c, 75, 75, 68))
+        reg("fruit%d.png" % i, 130, 130, "puzzle fruit %d: %s" % (i, name),
+            lambda c, w, h, fn=fn: fn(c, 65, 65, 59))
+        reg("HiddenFruit%d.png" % i, 130, 130, "fruit %d (%s) lying in the bowl; same outline as its silhouette" % (i, name),
+            lambda c, w, h, fn=fn: fn(c, 65, 65, 59))
 
         def shadow(c, w, h, i=i):
             from PIL import Image
@@ -745,8 +744,8 @@ def register_minigames():
             grey = Image.new("RGBA", src.size, (84, 84, 100, 255))
             grey.putalpha(src.getchannel("A"))
             c.sticker(grey, w / 2, h / 2)
-        reg("fruitShadow%d.png" % i, 150, 150, "grey silhouette of fruit %d (%s)" % (i, name), shadow)
-    reg("HiddenMenu.png", 150, 150, "blocker over a wrong fruit (always fully transparent in the game)",
+        reg("fruitShadow%d.png" % i, 130, 130, "grey silhouette of fruit %d (%s)" % (i, name), shadow)
+    reg("HiddenMenu.png", 130, 130, "blocker over a wrong fruit (always fully transparent in the game)",
         lambda c, w, h: c.rrect(4, 4, w - 4, h - 4, 30, (200, 200, 220, 120)))
 
     # flip cards
@@ -831,7 +830,7 @@ def register_minigames():
         for k in range(5):
             y = 22 + k * 11.5
             c.line([(70, y), (w - 20, y)], (120, 120, 160, 255), 2.5, caps=False)
-        c.text(40, h / 2 + 4, "\U0001d11e", 64, INK, "dejavu")
+        c.text(40, h / 2, "\u266b", 50, INK, "dejavu")
     reg("music-line.png", 700, 90, "music staff; a note pops up on it per finished round", staff)
 
     def note(c, w, h):

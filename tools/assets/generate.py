@@ -141,6 +141,8 @@ def main():
         sheets.write_all(args.out, HERE)
     if "manifest" in parts:
         import manifest
+        if parts == set(PARTS):
+            manifest.prune(args.out)
         manifest.write(args.out)
 
 

@@ -17,6 +17,24 @@ HEADER = """# Every asset the game ships, one per line: name<TAB>kind<TAB>size<T
 """
 
 
+def shipped_files():
+    import fonts
+    names = set(registry.IMAGES) | set(registry.SOUNDS) | set(registry.PARTICLES) | {"MultiLanguage.plist", "manifest.tsv"}
+    names |= {"fonts/" + f[0] for f in fonts.FONTS} | {"fonts/" + rel for rel in fonts.LICENSES.values()}
+    return names
+
+
+def prune(out):
+    """Remove files an earlier run made that the inventory no longer has."""
+    keep = shipped_files()
+    for root, dirs, files in os.walk(out):
+        for fn in files:
+            rel = os.path.relpath(os.path.join(root, fn), out).replace(os.sep, "/")
+            if rel not in keep:
+                os.remove(os.path.join(root, fn))
+                print("removed stale " + rel)
+
+
 def write(out):
     import fonts
     rows = []

@@ -198,11 +198,17 @@ def scenes(res, here):
     for k in range(10):
         place(c, L("Minigame9CARD.png"), xs[k], ys[k])
         place(c, L("acessorieOdd3.png" if k == 4 else "acessorie3.png"), xs[k], ys[k])
+    shots.append(("odd one out: ten cards, card 5 wears the odd bow tie", c))
+
+    c = L("minigame6background.png")
+    for k, x in enumerate((115, 277, 439, 601, 761, 921)):
+        place(c, L("MiniGame6card.png"), x, 448)
+        place(c, L("MiniGame6card.png"), x, 258)
     place(c, L("black.png"), 512, 384)
     place(c, L("PauseBord.png"), 522, 393)
     for n, (x, y) in (("menu_pause.png", (353, 329)), ("resume_pause.png", (695, 329)), ("play_pause.png", (531, 251))):
         place(c, L(n), x, y)
-    shots.append(("odd one out, ten cards, under the pause board", c))
+    shots.append(("the pause board over a round", c))
 
     c = L("bgMain.png")
     place(c, L("black.png"), 512, 384, opacity=0)
