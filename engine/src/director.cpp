@@ -342,9 +342,9 @@ void Director::mainLoop(float dtIn) {
   }
   double dt = snapStep(dtIn);
   ++frames_;
+  time_ += dt;  // everything in this frame, a transition's start included, sees its time
   applyPendingScene();
   deliverInput();
-  time_ += dt;
   scheduler_->update(float(dt));
   actions_->update(float(dt));
   if (transition_ && time_ - transition_->startTime_ >= double(transition_->duration_) - 1e-6)
@@ -396,6 +396,11 @@ uint64_t Director::addBackKeyHandler(Node* owner, std::function<void()> fn) {
 void Director::removeBackKeyHandler(uint64_t handle) {
   std::erase_if(backKeys_->handlers,
                 [handle](const BackKeys::Handler& h) { return h.handle == handle; });
+}
+
+void Director::removeBackKeyHandlersFor(const Node* owner) {
+  std::erase_if(backKeys_->handlers,
+                [owner](const BackKeys::Handler& h) { return h.owner == owner; });
 }
 
 void Director::reset() {

@@ -44,6 +44,7 @@ Node::~Node() {
   for (auto& c : children_) c->parent_ = nullptr;
   // Actions keep their targets alive, so only timers can be left behind here.
   scheduler().unscheduleAllForTarget(this);
+  Director::getInstance().removeBackKeyHandlersFor(this);
 }
 
 // ---- Properties ----

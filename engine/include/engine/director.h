@@ -127,6 +127,7 @@ public:
   // Back-key handlers (layers with the back key on); asked in the running scene only.
   uint64_t addBackKeyHandler(Node* owner, std::function<void()> fn);
   void removeBackKeyHandler(uint64_t handle);
+  void removeBackKeyHandlersFor(const Node* owner);  // a node going away drops its handlers
 
 private:
   Director();
