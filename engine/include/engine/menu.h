@@ -14,15 +14,17 @@ class MenuItem;
 using MenuCallback = std::function<void(MenuItem* sender)>;
 
 // Binds a member function taking the sender: menuSelector(this, &HomeScreen::purchaseFruit).
-template <class T, class A> MenuCallback menuSelector(T* target, void (T::*fn)(A*)) {
+template <class T, class A>
+MenuCallback menuSelector(T* target, void (T::*fn)(A*)) {
   return [target, fn](MenuItem* item) { (target->*fn)(reinterpret_cast<A*>(item)); };
 }
-template <class T> MenuCallback menuSelector(T* target, void (T::*fn)()) {
+template <class T>
+MenuCallback menuSelector(T* target, void (T::*fn)()) {
   return [target, fn](MenuItem*) { (target->*fn)(); };
 }
 
 class MenuItem : public Node {
-public:
+ public:
   const char* className() const override { return "MenuItem"; }
   void setCallback(MenuCallback cb) { callback_ = std::move(cb); }
   virtual void setEnabled(bool e) { enabled_ = e; }
@@ -34,7 +36,8 @@ public:
   // The item's own content rectangle in its parent's space.
   Rect rect() const { return getBoundingBox(); }
 
-protected:
+ protected:
+  MenuItem();  // anchored in its middle
   MenuCallback callback_;
   bool enabled_ = true;
   bool selected_ = false;
@@ -43,7 +46,7 @@ protected:
 // A button with a normal, a selected and optionally a disabled picture; its size is the normal
 // picture's. A missing selected picture shows the normal one.
 class MenuItemImage : public MenuItem {
-public:
+ public:
   static MenuItemImage* create(const std::string& normal, const std::string& selected = "",
                                MenuCallback cb = {});
   static MenuItemImage* create(const std::string& normal, const std::string& selected,
@@ -65,8 +68,9 @@ public:
   void setOpacity(uint8_t o) override;
   void setColor(Color3B c) override;
 
-private:
+ private:
   void updateLook();
+  Sprite* shown() const;
   Sprite* normal_ = nullptr;
   Sprite* selectedImg_ = nullptr;
   Sprite* disabled_ = nullptr;
@@ -78,10 +82,11 @@ private:
 constexpr int kMenuTouchPriority = -128;
 
 class Menu : public Layer {
-public:
+ public:
   static Menu* create();
   static Menu* create(std::initializer_list<MenuItem*> items);
   static Menu* createWithItem(MenuItem* item) { return create({item}); }
+  Menu();
   const char* className() const override { return "Menu"; }
 
   void addItem(MenuItem* item) { addChild(item); }
@@ -94,8 +99,9 @@ public:
   void onTouchCancelled(Touch* t) override;
   void onExit() override;
 
-private:
+ private:
   MenuItem* itemForTouch(const Touch* t) const;
+  bool answers() const;  // touch on, enabled, it and every ancestor visible
   bool enabled_ = true;
   RefPtr<MenuItem> selectedItem_;
   bool tracking_ = false;

@@ -281,6 +281,11 @@ protected:
   bool swallows_ = true;
   bool keypadEnabled_ = false;
   uint64_t handlerId_ = 0;  // the dispatcher's handle while registered
+  uint64_t backKeyId_ = 0;  // the director's back-key handle while on and running
+
+private:
+  void registerBackKey();
+  void unregisterBackKey();
 };
 
 // A layer filled with one colour (opacity from the colour's alpha).

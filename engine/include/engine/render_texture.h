@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/node.h"
+#include "engine/render.h"
 #include "engine/sprite.h"
 
 namespace pe {
 
 class RenderTexture : public Node {
-public:
+ public:
   static RenderTexture* create(int width, int height);
   const char* className() const override { return "RenderTexture"; }
   // begin(); node->visit(...) or render(node); end() — or simply render(node).
@@ -21,7 +22,10 @@ public:
   bool saveToFile(const std::string& fileName);
   Texture2D* getTexture() const { return texture_.get(); }
 
-private:
+ private:
+  void finish();  // rasterises what was gathered into the picture
+  RenderContext gathered_;
+  bool drawing_ = false;  // between begin() and end()
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> rgba_;
   RefPtr<Texture2D> texture_;
