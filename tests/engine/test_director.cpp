@@ -240,6 +240,65 @@ TEST_F(DirectorTest, NoBackKeyDuringATransitionAndOnlyToTheRunningScene) {
   EXPECT_EQ(got.size(), 3u);
 }
 
+// A full-screen layer that records the touch phases it receives.
+class TouchLog : public Layer {
+ public:
+  static TouchLog* create(std::vector<std::string>* got, const char* name) {
+    auto* l = new TouchLog();
+    l->got_ = got;
+    l->name_ = name;
+    l->setTouchEnabled(true);
+    l->autorelease();
+    return l;
+  }
+  void onTouchesBegan(const TouchSet&) override { got_->push_back(name_ + " began"); }
+  void onTouchesMoved(const TouchSet&) override { got_->push_back(name_ + " moved"); }
+  void onTouchesEnded(const TouchSet&) override { got_->push_back(name_ + " ended"); }
+
+ private:
+  std::vector<std::string>* got_ = nullptr;
+  std::string name_;
+};
+
+TEST_F(DirectorTest, NoTouchesDuringATransitionAndNoneForTouchesDownAcrossAChange) {
+  Scene* a = Scene::create();
+  a->addChild(TouchLog::create(&events, "a"));
+  director().runWithScene(a);
+  rt.frames(1);
+  rt.down(100, 100);
+  rt.frames(1);
+  Scene* b = Scene::create();
+  b->addChild(TouchLog::create(&events, "b"));
+  director().replaceScene(TransitionMoveInT::create(0.5f, b));
+  rt.frames(1);
+  rt.move(120, 100);
+  rt.up(120, 100);
+  rt.down(300, 300, 1);  // lands during the transition: dropped
+  rt.frames(40);
+  rt.up(300, 300, 1);
+  rt.frames(1);
+  EXPECT_EQ(events, (Events{"a began"}));
+  rt.tap(50, 50);
+  EXPECT_EQ(events, (Events{"a began", "b began", "b ended"}));
+}
+
+TEST_F(DirectorTest, TouchDownAcrossAPlainChangeGetsNothingMore) {
+  Scene* a = Scene::create();
+  a->addChild(TouchLog::create(&events, "a"));
+  director().runWithScene(a);
+  rt.frames(1);
+  rt.down(100, 100);
+  rt.frames(1);
+  Scene* b = Scene::create();
+  b->addChild(TouchLog::create(&events, "b"));
+  director().replaceScene(b);
+  rt.frames(1);
+  rt.move(110, 100);
+  rt.up(110, 100);
+  rt.frames(1);
+  EXPECT_EQ(events, (Events{"a began"}));
+}
+
 TEST_F(DirectorTest, StoppingAnimationFreezesTimeAndTimersAndStartingResumesExactly) {
   Scene* a = Scene::create();
   Probe* p = Probe::create();
