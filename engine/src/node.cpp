@@ -257,7 +257,7 @@ void Node::resume() {
 void Node::onEnter() {
   running_ = true;
   if (!paused_) {
-    scheduler().resumeTarget(this);
+    if (!inOutgoingScene(this)) scheduler().resumeTarget(this);
     actions().resumeTarget(this);
   }
   // In the order of adding, whatever the z-orders: touch handlers register in this order.

@@ -116,12 +116,18 @@ TEST_F(DirectorTest, TransitionStartsIncomingTimersAndStopsOutgoingOnesUntilItsE
   EXPECT_EQ(director().getOutgoingScene(), a);
   EXPECT_EQ(in->runs, (std::vector<std::string>{"in@2"}));
   EXPECT_TRUE(out->runs.empty());
+  // Timers asked for on the outgoing scene meanwhile wait too, also on nodes added to it.
+  out->once("late", 0);
+  RefPtr<Probe> added(Probe::create());
+  out->addChild(added.get());
+  added->once("added", 0);
   rt.frames(29);  // frame 31: 0.5 s after it began, it ends
   EXPECT_TRUE(director().isInTransition());
   rt.frames(1);
   EXPECT_FALSE(director().isInTransition());
   EXPECT_EQ(director().getOutgoingScene(), nullptr);
   EXPECT_TRUE(out->runs.empty());
+  EXPECT_TRUE(added->runs.empty());
   EXPECT_EQ(in->runs.size(), 31u);
 }
 
