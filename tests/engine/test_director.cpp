@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core_fixture.h"
+#include "engine/actions.h"
 #include "engine/render.h"
 #include "engine/scheduler.h"
 
@@ -129,6 +130,38 @@ TEST_F(DirectorTest, TransitionStartsIncomingTimersAndStopsOutgoingOnesUntilItsE
   EXPECT_TRUE(out->runs.empty());
   EXPECT_TRUE(added->runs.empty());
   EXPECT_EQ(in->runs.size(), 31u);
+}
+
+TEST_F(DirectorTest, OutgoingSceneActionsRunOnDuringTheTransition) {
+  Scene* a = Scene::create();
+  RefPtr<Node> spinner(Node::create());
+  a->addChild(spinner.get());
+  director().runWithScene(a);
+  rt.frames(1);
+  spinner->runAction(RotateBy::create(1.0f, 360));
+  director().replaceScene(TransitionPageTurn::create(0.5f, Scene::create(), true));
+  rt.frames(20);
+  EXPECT_TRUE(director().isInTransition());
+  EXPECT_NEAR(spinner->getRotation(), 360.0f * 19 / 60, 1e-2);  // first step at elapsed 0
+  rt.frames(20);  // the transition has ended: the old scene and its actions are gone
+  EXPECT_FALSE(director().isInTransition());
+  float at = spinner->getRotation();
+  rt.frames(10);
+  EXPECT_EQ(spinner->getRotation(), at);
+  EXPECT_EQ(spinner->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(DirectorTest, ACallbackActionMayReplaceTheSceneMidStep) {
+  Scene* a = Scene::create();
+  Node* n = Node::create();
+  a->addChild(n);
+  director().runWithScene(a);
+  rt.frames(1);
+  n->runAction(Sequence::create(
+      {CallFunc::create([this] { director().replaceScene(LifeScene::create(&events, "b")); }),
+       MoveBy::create(0.1f, Vec2(5, 0))}));
+  rt.frames(3);
+  EXPECT_EQ(events, (Events{"enter b"}));
 }
 
 TEST_F(DirectorTest, SceneObserverIsToldTheTransitionNameAndDuration) {

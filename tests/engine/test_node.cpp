@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core_fixture.h"
+#include "engine/actions.h"
 #include "engine/render.h"
 #include "engine/scheduler.h"
 
@@ -242,6 +243,57 @@ TEST_F(CoreTest, PausingANodePausesOnlyItsOwnTimersAndTheStateSurvivesExitAndEnt
   rt.frames(1);
   EXPECT_EQ(parent->runs.size(), 1u);
   EXPECT_EQ(parent->runs[0].substr(0, 6), "asked@");
+}
+
+TEST_F(CoreTest, PausingANodeFreezesItsActionsAndResumingContinuesExactly) {
+  Node* n = Node::create();
+  scene->addChild(n);
+  n->runAction(MoveBy::create(1.0f, Vec2(120, 0)));
+  rt.wait(0.5);
+  float x = n->getPositionX();
+  EXPECT_GT(x, 0);
+  n->pause();
+  rt.wait(3);
+  EXPECT_EQ(n->getPositionX(), x);
+  EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+  n->resume();
+  rt.wait(0.5);  // its first step (elapsed 0) took a frame: one to go
+  EXPECT_LT(n->getPositionX(), 120);
+  rt.frames(1);
+  EXPECT_FLOAT_EQ(n->getPositionX(), 120);
+  EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(CoreTest, ActionsStartedOffScreenOrWhilePausedWaitForTheNode) {
+  RefPtr<Node> n(Node::create());
+  n->runAction(MoveBy::create(0.5f, Vec2(10, 0)));
+  rt.wait(1);
+  EXPECT_EQ(n->getPositionX(), 0);
+  scene->addChild(n.get());
+  n->pause();
+  n->runAction(MoveBy::create(0.5f, Vec2(0, 10)));
+  rt.wait(1);
+  EXPECT_EQ(n->getPosition(), Vec2(0, 0));
+  n->resume();
+  rt.wait(1);
+  EXPECT_EQ(n->getPosition(), Vec2(10, 10));
+}
+
+TEST_F(CoreTest, RemovingANodeStopsItsActionsAndReleasesIt) {
+  struct Counted : Node {
+    explicit Counted(int* n) : n_(n) { ++*n_; }
+    ~Counted() override { --*n_; }
+    int* n_;
+  };
+  int alive = 0;
+  auto* n = new Counted(&alive);
+  n->autorelease();
+  scene->addChild(n);
+  n->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+  rt.frames(2);
+  n->removeFromParent();
+  rt.frames(1);
+  EXPECT_EQ(alive, 0);
 }
 
 TEST_F(CoreTest, RelativeChangesMoveTheNodeAndAreRecorded) {
