@@ -404,14 +404,15 @@ void Director::removeBackKeyHandlersFor(const Node* owner) {
 }
 
 void Director::reset() {
-  pending_ = RefPtr<Scene>();
-  pendingTransition_ = RefPtr<TransitionScene>();
   if (transition_) finishTransition();
   if (RefPtr<Scene> old = std::move(running_)) {
     running_ = RefPtr<Scene>();
     old->onExit();
     old->cleanup();
   }
+  // Cleared after the exits: a scene leaving may still ask for a change or queue a task.
+  pending_ = RefPtr<Scene>();
+  pendingTransition_ = RefPtr<TransitionScene>();
   drainAutoreleasePool();
   // Swap in fresh machinery first: objects freed while the old one goes may still call in.
   auto oldScheduler = std::exchange(scheduler_, std::make_unique<Scheduler>());

@@ -386,6 +386,24 @@ TEST_F(DirectorTest, ResetEndsAndReleasesEverySceneAndForgetsTimersAndQueues) {
   EXPECT_EQ(director().getTotalTime(), 0);
 }
 
+TEST_F(DirectorTest, ResetForgetsAChangeAskedForByASceneOnItsWayOut) {
+  struct Leaving : Scene {
+    void onExit() override {
+      Scene::onExit();
+      Director::getInstance().replaceScene(Scene::create());
+    }
+  };
+  auto* s = new Leaving();
+  s->autorelease();
+  director().runWithScene(s);
+  rt.frames(1);
+  director().reset();
+  Scene* next = Scene::create();
+  director().runWithScene(next);
+  rt.frames(1);
+  EXPECT_EQ(director().getRunningScene(), next);
+}
+
 TEST_F(DirectorTest, FrameDrawsTheRunningSceneIntoTheLastFrameCommands) {
   director().runWithScene(colourScene(7));
   rt.frames(1);
