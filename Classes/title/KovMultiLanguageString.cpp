@@ -1,0 +1,68 @@
+#include "title/KovMultiLanguageString.h"
+
+#include <optional>
+
+#include "app/GameLanguage.h"
+#include "app/Globals.h"
+#include "engine/engine.h"
+
+namespace {
+
+constexpr const char* kTextFile = "MultiLanguage.plist";
+constexpr int kEnglishIndex = 10;
+
+// The texts, read from the file on the first lookup; a file that cannot be read is remembered
+// too, so a broken install logs once instead of on every label.
+struct TextCache {
+  bool loaded = false;
+  std::optional<pe::PlistValue> document;
+};
+
+TextCache& cache() {
+  static TextCache c;
+  return c;
+}
+
+const pe::PlistDict* texts() {
+  TextCache& c = cache();
+  if (!c.loaded) {
+    c.loaded = true;
+    c.document = pe::loadPlist(kTextFile);
+    if (c.document && !c.document->isDict()) {
+      pe::log("%s holds no dictionary of texts", kTextFile);
+      c.document.reset();
+    }
+  }
+  return c.document ? c.document->dict() : nullptr;
+}
+
+const std::string* entryAt(const pe::PlistArray& entries, int index) {
+  if (index < 0 || index >= int(entries.size())) return nullptr;
+  return entries[size_t(index)].string();
+}
+
+}  // namespace
+
+std::string KovMultiLanguageString(const std::string& key) {
+  DecideGameLanguage();
+  // 11 is any other language, which the game shows in English.
+  int index = LanguageID == kLanguageOther ? kEnglishIndex : LanguageID;
+
+  std::string text = key;  // a text the file lacks shows its key rather than nothing
+  if (const pe::PlistDict* dict = texts()) {
+    auto it = dict->find(key);
+    if (it != dict->end() && it->second.array()) {
+      const pe::PlistArray& entries = *it->second.array();
+      if (const std::string* s = entryAt(entries, index)) {
+        text = *s;
+      } else if (const std::string* english = entryAt(entries, kEnglishIndex)) {
+        text = *english;
+      }
+    }
+  }
+  pe::log("String %s", text.c_str());
+  pe::log("LanguageID %d", index);
+  return text;
+}
+
+void KovMultiLanguageStringReset() { cache() = TextCache{}; }

@@ -1,0 +1,126 @@
+#include "title/LanguageSelection.h"
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "app/SceneFlow.h"
+#include "bridge/demoClass.h"
+
+using namespace pe;
+
+namespace {
+constexpr const char* kButtonSound = "OTHER  BUTTON.mp3";
+}  // namespace
+
+LanguageSelection* LanguageSelection::create() {
+  auto* layer = new LanguageSelection();
+  layer->init();
+  layer->autorelease();
+  return layer;
+}
+
+LanguageSelection::~LanguageSelection() { forgetGlobal(); }
+
+// The global must never point at a pop-up that has left the screen with its title screen.
+void LanguageSelection::forgetGlobal() {
+  if (lan == this) lan = nullptr;
+}
+
+void LanguageSelection::onExit() {
+  forgetGlobal();
+  Layer::onExit();
+}
+
+Vec2 LanguageSelection::languageButtonPosition(int language) {
+  static constexpr Vec2 kPositions[kLanguageCount] = {
+      {310, 650}, {510, 650}, {710, 650}, {310, 510}, {510, 510}, {710, 510},
+      {310, 360}, {510, 360}, {710, 360}, {310, 200}, {510, 200},
+  };
+  if (language < 0 || language >= kLanguageCount) return Vec2();
+  return kPositions[language];
+}
+
+bool LanguageSelection::init() {
+  setTouchEnabled(true);
+  demoClass::KOVPromotion_ShowHomeScreenPopup(false);
+  Size win = Director::getInstance().getWinSize();
+  auto callback = menuSelector(this, &LanguageSelection::Button_TouchMethod);
+
+  // The backdrop is a button of its own so that it takes every touch the buttons leave.
+  backgroundItem = MenuItemImage::create("PopUp_Bg.png", "PopUp_Bg.png", callback);
+  backgroundItem->setTag(kBackgroundTag);
+  backgroundItem->setPosition(win.width / 2, win.height / 2);
+  box = Sprite::create("PopUp_Box.png");
+  if (box) {
+    Size bg = backgroundItem->getContentSize();
+    box->setPosition(bg.width / 2, bg.height / 2);
+    backgroundItem->addChild(box);
+  }
+  closeButton = MenuItemImage::create("PopUp_Close.png", "PopUp_Close.png", callback);
+  closeButton->setTag(kCloseTag);
+  closeButton->setScale(0.7f);
+  closeButton->setPosition(815, 725);
+  Menu* menu = Menu::create({backgroundItem, closeButton});
+  menu->setPosition(0, 0);
+  addChild(menu, 0);
+
+  for (int k = 0; k < kLanguageCount; ++k) {
+    char file[32];
+    std::snprintf(file, sizeof file, "Language_%d.png", k);
+    MenuItemImage* button = MenuItemImage::create(file, file, callback);
+    button->setTag(k);
+    button->setScale(0.5f);
+    button->setPosition(languageButtonPosition(k));
+    Menu* own = Menu::create({button});
+    own->setPosition(0, 0);
+    addChild(own, 1);
+    languageButtons[k] = button;
+  }
+  return true;
+}
+
+void LanguageSelection::onTouchesBegan(const TouchSet& touches) {
+  if (Touch* t = touches.anyObject()) lastTouch_ = convertTouchToNodeSpace(t);
+}
+
+void LanguageSelection::onTouchesMoved(const TouchSet& touches) {
+  if (Touch* t = touches.anyObject()) lastTouch_ = convertTouchToNodeSpace(t);
+}
+
+void LanguageSelection::onTouchesEnded(const TouchSet& touches) {
+  if (Touch* t = touches.anyObject()) lastTouch_ = convertTouchToNodeSpace(t);
+  log("X==%f ,%f", lastTouch_.x, lastTouch_.y);
+}
+
+void LanguageSelection::Button_TouchMethod(MenuItem* item) {
+  if (!item) return;
+  int tag = item->getTag();
+  if (tag == kBackgroundTag) return;
+  AudioEngine::getInstance().playEffect(kButtonSound);
+
+  if (tag == kCloseTag) {
+    if (IsOpenMultiLanguage) {
+      IsOpenMultiLanguage = false;
+      demoClass::KOVPromotion_ShowHomeScreenPopup(true);
+      demoClass::KOVPromotion_ShowMoreButton();
+    }
+    setPosition(kPutAway);  // stays with the title screen, out of sight
+    return;
+  }
+  if (tag < 0 || tag >= kLanguageCount) return;
+
+  LanguageID = tag;
+  isLanguageByDevice = true;
+  KeyValueStore& store = KeyValueStore::getInstance();
+  store.setBoolForKey(keys::IsLocalAppLanguage, true);
+  store.flush();
+  store.setIntegerForKey(keys::MyMultiLanguageID, tag);
+  store.flush();
+  setPosition(kPutAway);
+  IsOpenMultiLanguage = false;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", tag);
+  demoClass::callMultiLang(text);
+  // A new title screen in the new language, at once.
+  Director::getInstance().replaceScene(SceneFlow::create(SceneId::Title));
+}

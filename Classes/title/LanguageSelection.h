@@ -1,0 +1,37 @@
+// The language pop-up over the title screen: eleven language buttons and a close button. A choice
+// is saved, wins over the device language from then on, and rebuilds the title screen.
+#pragma once
+
+#include "engine/engine.h"
+
+class LanguageSelection : public pe::Layer {
+ public:
+  static LanguageSelection* create();
+  bool init();
+  ~LanguageSelection() override;
+  const char* className() const override { return "LanguageSelection"; }
+
+  void onTouchesBegan(const pe::TouchSet& touches) override;
+  void onTouchesMoved(const pe::TouchSet& touches) override;
+  void onTouchesEnded(const pe::TouchSet& touches) override;
+  void onExit() override;
+
+  void Button_TouchMethod(pe::MenuItem* item);
+
+  static constexpr int kBackgroundTag = 1000;
+  static constexpr int kCloseTag = 1001;
+  static constexpr int kLanguageCount = 11;
+  static pe::Vec2 languageButtonPosition(int language);  // 0..10
+  // Where the pop-up goes when it is put away: far outside the window.
+  static constexpr pe::Vec2 kPutAway{564654592, 56456456};
+
+  pe::MenuItemImage* backgroundItem = nullptr;
+  pe::Sprite* box = nullptr;
+  pe::MenuItemImage* closeButton = nullptr;
+  pe::MenuItemImage* languageButtons[kLanguageCount] = {};
+
+ private:
+  void forgetGlobal();
+
+  pe::Vec2 lastTouch_;
+};

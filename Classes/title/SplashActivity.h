@@ -1,0 +1,29 @@
+// The first scene: the maker's splash picture with a play picture that starts the music and
+// opens the title screen.
+#pragma once
+
+#include "engine/engine.h"
+
+class SplashActivity : public pe::Layer {
+ public:
+  static pe::Scene* scene();
+  static SplashActivity* create();
+  bool init();
+  const char* className() const override { return "SplashActivity"; }
+
+  void onTouchesBegan(const pe::TouchSet& touches) override;
+  void onTouchesMoved(const pe::TouchSet& touches) override;
+  void onTouchesEnded(const pe::TouchSet& touches) override;
+  void keyBackClicked() override;
+
+  pe::Sprite* splashSprite = nullptr;
+  pe::Sprite* playSprite = nullptr;
+
+ private:
+  void storeTouch(const pe::TouchSet& touches);
+
+  pe::Size winSize_;
+  float sx_ = 1, sy_ = 1;
+  pe::Vec2 lastTouch_;
+  bool leaving_ = false;  // the title screen is asked for: a second touch starts nothing more
+};
