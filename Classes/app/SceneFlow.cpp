@@ -2,6 +2,8 @@
 
 #include "app/PlaceholderLayer.h"
 #include "engine/engine.h"
+#include "title/SplashActivity.h"
+#include "title/StartupScreen.h"
 
 using namespace pe;
 using Kind = TransitionScene::Kind;
@@ -64,9 +66,9 @@ Step stepFor(SceneId from, SceneId to) {
 Scene* SceneFlow::create(SceneId id) {
   switch (id) {
     case SceneId::Splash:
-      return PlaceholderLayer::scene(id);
+      return SplashActivity::scene();
     case SceneId::Title:
-      return PlaceholderLayer::scene(id);
+      return StartupScreen::scene();
     case SceneId::Home:
       return PlaceholderLayer::scene(id);
     case SceneId::MiniGames:
