@@ -1,5 +1,6 @@
 // The key-value store: typed values, read-your-writes, durable flushes, bad files moved aside.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -351,9 +352,15 @@ TEST_F(StoreTest, AKilledWriterLeavesOneWholeFlushedGeneration) {
   int kills = 0;
   while (kills < 4 || std::chrono::steady_clock::now() < deadline) {
     if (kills >= 40) break;
+    // Every other writer is killed only after its first flush, so generations advance even
+    // where syncing to disk is slow; the others may die anywhere, opening included.
+    bool waitForFlush = kills % 2 == 0;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(ready[0]);
       pe::setLogSink([](const std::string&) {});
       KeyValueStore s;
       if (!s.open(file_)) _exit(3);
@@ -368,8 +375,20 @@ TEST_F(StoreTest, AKilledWriterLeavesOneWholeFlushedGeneration) {
         if (g % 5 == 0) s.removeKey("odd");
         if (g % 5 != 0) s.setIntegerForKey("odd", g);
         s.flush();
+        if (ready[1] >= 0) {
+          char one = 1;
+          if (write(ready[1], &one, 1) != 1) _exit(4);
+          close(ready[1]);
+          ready[1] = -1;
+        }
       }
     }
+    close(ready[1]);
+    if (waitForFlush) {
+      pollfd pfd{ready[0], POLLIN, 0};
+      EXPECT_EQ(poll(&pfd, 1, 10000), 1) << "the writer never flushed";
+    }
+    close(ready[0]);
     std::this_thread::sleep_for(std::chrono::milliseconds(pause(gen)));
     kill(child, SIGKILL);
     int status = 0;
