@@ -168,7 +168,9 @@ def run_live(cmd, commands, where):
                     if '"ev":"dump-' in line:
                         break
         proc.stdin.close()
-        rest, err = proc.communicate(timeout=RUN_TIMEOUT)
+        rest = proc.stdout.read()
+        err = proc.stderr.read()
+        proc.wait(timeout=RUN_TIMEOUT)
     except BaseException:
         proc.kill()
         raise
