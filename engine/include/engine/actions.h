@@ -17,6 +17,18 @@
 
 namespace pe {
 
+namespace detail {
+// Where a to-action records the value it started from, so that its reverse can go back there.
+// A clone made in one piece with its reverse gets a slot of its own; a reverse cloned alone
+// still reads the original's.
+template <class T> struct StartSlot {
+  bool set = false;
+  T value{};
+  std::shared_ptr<StartSlot> fallback;  // the slot this one was cloned from
+  const T* get() const { return set ? &value : fallback ? fallback->get() : nullptr; }
+};
+}  // namespace detail
+
 class Action : public Ref {
 public:
   virtual Action* clone() const = 0;
@@ -30,6 +42,7 @@ public:
   void setTag(int t) { tag_ = t; }
 
 protected:
+  friend class ActionManager;
   Node* target_ = nullptr;  // the manager keeps the target alive while the action runs
   int tag_ = -1;
 };
@@ -43,13 +56,13 @@ public:
   void step(float dt) override;
   bool isDone() const override;
   virtual void update(float t) = 0;
-  float getElapsed() const { return elapsed_; }
+  float getElapsed() const { return float(elapsed_); }
   FiniteTimeAction* clone() const override = 0;
   FiniteTimeAction* reverse() const override = 0;
 
 protected:
   float duration_ = 0;
-  float elapsed_ = 0;
+  double elapsed_ = 0;  // seconds since the first step, summed without drift
   bool firstStep_ = true;
 };
 
@@ -66,7 +79,7 @@ public:
 
 private:
   std::vector<RefPtr<FiniteTimeAction>> actions_;
-  std::vector<float> ends_;  // cumulative end times
+  std::vector<double> ends_;  // cumulative end times
   int current_ = -1;
 };
 
@@ -82,6 +95,7 @@ public:
 
 private:
   std::vector<RefPtr<FiniteTimeAction>> actions_;
+  std::vector<char> finished_;
 };
 
 class Repeat : public FiniteTimeAction {  // runs the inner action `times` times
@@ -111,6 +125,8 @@ public:
 
 private:
   RefPtr<FiniteTimeAction> inner_;
+  double elapsed_ = 0;  // into the current round
+  bool first_ = true;
 };
 
 // ---- Movement ----
@@ -136,7 +152,7 @@ public:
 
 protected:
   Vec2 end_, start_, relAtStart_;
-  bool hasStart_ = false;
+  std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 class JumpBy : public FiniteTimeAction {
@@ -165,6 +181,7 @@ protected:
   Vec2 end_, start_, relAtStart_;
   float height_ = 0;
   int jumps_ = 1;
+  std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 class ScaleTo : public FiniteTimeAction {
@@ -178,6 +195,7 @@ public:
 
 protected:
   float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
+  std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 class RotateBy : public FiniteTimeAction {
@@ -204,6 +222,7 @@ public:
 
 protected:
   float end_ = 0, start_ = 0, diff_ = 0, relAtStart_ = 0;
+  std::shared_ptr<detail::StartSlot<float>> own_, backTo_;
 };
 
 class SkewTo : public FiniteTimeAction {
@@ -216,6 +235,7 @@ public:
 
 protected:
   float endX_ = 0, endY_ = 0, startX_ = 0, startY_ = 0;
+  std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 // ---- Look ----
@@ -229,6 +249,7 @@ public:
 
 protected:
   float from_ = 255, to_ = 255;
+  std::shared_ptr<detail::StartSlot<float>> own_, backTo_;
 };
 
 class FadeIn : public FiniteTimeAction {  // 0 -> 255 whatever the opacity was
@@ -297,6 +318,7 @@ public:
 
 private:
   float from_ = 0, to_ = 100;
+  std::shared_ptr<detail::StartSlot<float>> own_, backTo_;
 };
 
 // ---- Instant actions (run when a sequence reaches them, also at time 0) ----
