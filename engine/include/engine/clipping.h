@@ -9,24 +9,28 @@ namespace pe {
 
 // Keeps what is drawn on it: dots for now (the soap's wiping draws one per rub).
 class DrawNode : public Node {
-public:
+ public:
   static DrawNode* create();
   DrawNode();
   const char* className() const override { return "DrawNode"; }
   void drawDot(Vec2 center, float radius, Color4F color);
   void clear() { dots_.clear(); }
-  struct Dot { Vec2 center; float radius; Color4F color; };
+  struct Dot {
+    Vec2 center;
+    float radius;
+    Color4F color;
+  };
   const std::vector<Dot>& dots() const { return dots_; }
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
-private:
+ private:
   std::vector<Dot> dots_;
 };
 
 // Draws its children only where its stencil (in its own space, never drawn itself) covers, or,
 // inverted, only where it does not. Its own content size clips nothing.
 class ClippingNode : public Node {
-public:
+ public:
   static ClippingNode* create();
   static ClippingNode* create(Node* stencil);
   ClippingNode();
@@ -41,7 +45,7 @@ public:
   void onExit() override;
   void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) override;
 
-private:
+ private:
   RefPtr<Node> stencil_;
   bool inverted_ = false;
   float alphaThreshold_ = 1.0f;

@@ -10,7 +10,7 @@ namespace pe {
 // A line of text in a named font ("Impact" is looked up as fonts/Impact.ttf, with fallback fonts
 // for scripts it lacks). Its content size is the measured text.
 class Label : public Sprite {
-public:
+ public:
   static Label* create(const std::string& text, const std::string& font, float size);
   const char* className() const override { return "Label"; }
 
@@ -23,7 +23,7 @@ public:
 
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
-private:
+ private:
   void refresh();
   std::string text_, font_;
   float fontSize_ = 12;

@@ -8,7 +8,7 @@ namespace pe {
 // Shows a part of a sprite's picture. Bar type reveals the picture from the midpoint along the
 // change rate's axes: midpoint (0, 0) with rate (1, 0) fills from the left.
 class ProgressTimer : public Node {
-public:
+ public:
   enum class Type { Radial, Bar };
   static ProgressTimer* create(Sprite* sprite);
   const char* className() const override { return "ProgressBar"; }
@@ -27,7 +27,7 @@ public:
 
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
-private:
+ private:
   RefPtr<Sprite> sprite_;
   Type type_ = Type::Radial;
   Vec2 midpoint_{0.5f, 0.5f};

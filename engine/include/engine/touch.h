@@ -13,22 +13,25 @@ namespace pe {
 class Node;
 
 class Touch : public Ref {
-public:
+ public:
   Touch(int id, Vec2 location) : id_(id), start_(location), prev_(location), loc_(location) {}
   int getId() const { return id_; }
   Vec2 getLocation() const { return loc_; }  // design coordinates, origin bottom left
   Vec2 getPreviousLocation() const { return prev_; }
   Vec2 getStartLocation() const { return start_; }
-  void setLocation(Vec2 p) { prev_ = loc_; loc_ = p; }
+  void setLocation(Vec2 p) {
+    prev_ = loc_;
+    loc_ = p;
+  }
 
-private:
+ private:
   int id_;
   Vec2 start_, prev_, loc_;
 };
 
 // A set of touches in a stable order; "any touch" is its first.
 class TouchSet {
-public:
+ public:
   TouchSet() = default;
   explicit TouchSet(std::vector<Touch*> t) : touches_(std::move(t)) {}
   Touch* anyObject() const { return touches_.empty() ? nullptr : touches_.front(); }
@@ -41,15 +44,15 @@ public:
   void remove(const Touch* t);
   bool contains(const Touch* t) const;
 
-private:
+ private:
   std::vector<Touch*> touches_;
 };
 
 // A single-touch (targeted) handler: asked touch by touch, claims in began.
 struct TargetedHandler {
-  Node* owner = nullptr;     // its node (for "is it on screen" checks); not retained
-  int priority = 0;          // lower first
-  bool swallows = false;     // claimed touches are hidden from every later handler
+  Node* owner = nullptr;  // its node (for "is it on screen" checks); not retained
+  int priority = 0;       // lower first
+  bool swallows = false;  // claimed touches are hidden from every later handler
   std::function<bool(Touch*)> began;
   std::function<void(Touch*)> moved, ended, cancelled;
 };
@@ -66,7 +69,7 @@ struct StandardHandler {
 // made during a dispatch take effect when that event's dispatch ends; a handler switched off gets
 // nothing more, not even the ends of touches it holds.
 class TouchDispatcher {
-public:
+ public:
   enum class Phase { Began, Moved, Ended, Cancelled };
   TouchDispatcher();
   ~TouchDispatcher();
@@ -88,7 +91,7 @@ public:
   void forgetTouches();
   size_t handlerCount() const;
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
