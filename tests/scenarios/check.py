@@ -65,6 +65,10 @@ class Pattern:
                     break
             else:
                 raise Failure(f'line {lineno}: expected FIELD=VALUE or FIELD~TEXT, got {word!r}')
+            key, op, raw = self.checks[-1]
+            if op == '=' and raw[:1] in '[{' and raw and not isinstance(parse_value(raw), (list, dict)):
+                raise Failure(f'line {lineno}: {raw!r} is not JSON (strings in it need '
+                              f'double quotes, the whole value single quotes)')
 
     def matches(self, event):
         if event.get('ev') != self.ev:
