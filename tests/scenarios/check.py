@@ -141,6 +141,17 @@ def parse_expect(path, default_script):
     return runs
 
 
+def decode(data):
+    return data.decode('utf-8', errors='replace')
+
+
+def decode_trace(data, where):
+    try:
+        return data.decode('utf-8')
+    except UnicodeDecodeError as e:
+        raise Failure(f'{where}: the trace is not UTF-8 ({e})')
+
+
 def read_trace(out, where):
     events = []
     for n, line in enumerate(out.splitlines(), 1):
@@ -157,7 +168,8 @@ def read_trace(out, where):
 def run_live(cmd, commands, where):
     """Sends commands one at a time; after each `dump`, its event must arrive while stdin is open."""
     proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True, encoding='utf-8')
+                            stderr=subprocess.PIPE, text=True, encoding='utf-8',
+                            errors='strict')
     lines = []
     try:
         for command in commands:
@@ -186,14 +198,13 @@ def check_run(sim, run, subst, where):
     options = [o.format(**subst) for o in run.options]
     if run.kind == 'script':
         cmd = [sim] + options + [run.arg]
-        proc = subprocess.run(cmd, capture_output=True, text=True, encoding='utf-8',
-                              timeout=RUN_TIMEOUT)
-        code, out, err = proc.returncode, proc.stdout, proc.stderr
+        proc = subprocess.run(cmd, capture_output=True, timeout=RUN_TIMEOUT)
+        code, out, err = proc.returncode, decode_trace(proc.stdout, where), decode(proc.stderr)
     elif run.kind == 'stdin':
         cmd = [sim] + options
-        proc = subprocess.run(cmd, input='\n'.join(run.arg) + '\n', capture_output=True,
-                              text=True, encoding='utf-8', timeout=RUN_TIMEOUT)
-        code, out, err = proc.returncode, proc.stdout, proc.stderr
+        proc = subprocess.run(cmd, input=('\n'.join(run.arg) + '\n').encode(),
+                              capture_output=True, timeout=RUN_TIMEOUT)
+        code, out, err = proc.returncode, decode_trace(proc.stdout, where), decode(proc.stderr)
     else:
         code, out, err = run_live([sim] + options, run.arg, where)
     events = read_trace(out, where)
