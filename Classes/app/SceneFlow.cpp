@@ -2,6 +2,7 @@
 
 #include "app/PlaceholderLayer.h"
 #include "engine/engine.h"
+#include "home/HomeScreen.h"
 #include "title/SplashActivity.h"
 #include "title/StartupScreen.h"
 
@@ -70,7 +71,7 @@ Scene* SceneFlow::create(SceneId id) {
     case SceneId::Title:
       return StartupScreen::scene();
     case SceneId::Home:
-      return PlaceholderLayer::scene(id);
+      return HomeScreen::scene();
     case SceneId::MiniGames:
       return PlaceholderLayer::scene(id);
     case SceneId::Tricks:

@@ -145,18 +145,18 @@ bool HomeScreen::init() {
 
   buildRoom();
   buildBars();
-  buildButtons();
-  buildCleaning();
-  buildFood();
-  buildShop();
-  buildThoughtBubbles();
-
+  // Before the shop: its close button, which overlaps this one, answers first while it shows.
   backButton = MenuItemImage::create("prev.png", "", menuSelector(this, &HomeScreen::method_level));
   backButton->setTag(1001);
   backButton->setScale(0.8f, 1.0f);
   backMenu = Menu::create({backButton});
   backMenu->setPosition(940, 711);
   addChild(backMenu, 30);
+  buildButtons();
+  buildCleaning();
+  buildFood();
+  buildShop();
+  buildThoughtBubbles();
 
   isFoodPannelOpen = false;
   showLamp(false);
@@ -644,7 +644,8 @@ void HomeScreen::Update_Panda_Smile() {
 void HomeScreen::Update_Panda_Energy() {
   float energy = energyBar->getPercentage();
   if (energy > 10) {
-    minigamesLocked = false;
+    // A full smile keeps the minigames locked (the smile step has just locked them).
+    if (smileBar->getPercentage() < 100) minigamesLocked = false;
     tricksLocked = false;
     energyBar->setPercentage(energy - 0.5f);
     PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());

@@ -1,0 +1,242 @@
+// Feeding from the food panel, the fruit shop, and washing the panda with the soap.
+#include "HomeFixture.h"
+
+namespace {
+
+class HomeCareTest : public HomeTest {
+ protected:
+  static constexpr pe::Vec2 kMouth{520, 276};
+
+  void openPanel() {
+    tap(centreOf(home()->foodBowl));
+    ASSERT_TRUE(isFoodPannelOpen);
+    wait(1.6);  // the pieces fly to their slots
+  }
+
+  // Drags fruit n from its slot; the piece rides 60 above the finger.
+  void dragFruit(int n, pe::Vec2 to) {
+    pe::Vec2 from = HomeScreen::fruitSlot(n);
+    runtime().down(from.x, from.y);
+    frames(1);
+    runtime().move((from.x + to.x) / 2, (from.y + to.y) / 2);
+    frames(1);
+    runtime().move(to.x, to.y - 60);
+    frames(1);
+    runtime().up(to.x, to.y - 60);
+    frames(1);
+  }
+
+  void openShop() {
+    tap(centreOf(home()->fruitPieces[0]));
+    ASSERT_TRUE(home()->shopOpen);
+    wait(0.6);  // the panel has closed and the buy buttons have grown
+  }
+
+  // ---- Soap ----
+  pe::Vec2 soapOffset;  // from the finger to the middle of the soap's box
+
+  void pickUpSoap() {
+    pe::Vec2 at = centreOf(home()->soap);
+    runtime().down(at.x, at.y);
+    frames(1);
+    runtime().move(at.x - 5, at.y);
+    frames(1);
+    soapOffset = centreOf(home()->soap) - pe::Vec2(at.x - 5, at.y);
+  }
+  // One move that puts the middle of the soap over `spot`.
+  void rubOver(pe::Vec2 spot) {
+    runtime().move(spot.x - soapOffset.x, spot.y - soapOffset.y);
+    frames(1);
+  }
+  void lift() {
+    pe::Vec2 at = centreOf(home()->soap) - soapOffset;
+    runtime().up(at.x, at.y);
+    frames(1);
+  }
+  int counter(int k) { return home()->dustSpots[k]->getTag(); }
+};
+
+TEST_F(HomeCareTest, FeedingTwoFruitsRaisesTheEnergyByFourAndUsesThemUp) {
+  openHome();
+  openPanel();
+  dragFruit(2, kMouth);
+  wait(1.1);
+  dragFruit(3, kMouth);
+  wait(1.1);
+  EXPECT_EQ(storedEnergy(), 59);
+  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 59);
+  EXPECT_EQ(home()->fruitIcons[1]->getOpacity(), 50);
+  EXPECT_EQ(home()->fruitIcons[2]->getOpacity(), 50);
+  EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(2)), 0);
+  EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(3)), 0);
+
+  // A fruit already fed cannot be taken again.
+  dragFruit(2, kMouth);
+  wait(1.1);
+  EXPECT_EQ(storedEnergy(), 59);
+  // The panda eats with a happy face and the room comments on it.
+  wait(2);
+  EXPECT_TRUE(played("wow lovely fresh fruits.mp3"));
+}
+
+TEST_F(HomeCareTest, FeedingNeverPushesTheEnergyPastAHundredOrTheStockBelowZero) {
+  seedReturningPlayer(50, 100, 10);
+  store().setIntegerForKey(keys::fruitStock(4), 0);
+  runtime().setClock(localEpoch(2024, 3, 15, 10));
+  openHome();
+  openPanel();
+  dragFruit(4, kMouth);
+  wait(0.5);
+  EXPECT_EQ(storedEnergy(), 100);
+  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 100);
+  EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(4)), 0);
+
+  store().setIntegerForKey(keys::energyProgress(1), 99);
+  home()->energyBar->setPercentage(99);
+  dragFruit(5, kMouth);
+  wait(0.5);
+  EXPECT_EQ(storedEnergy(), 100);
+  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 99);
+}
+
+TEST_F(HomeCareTest, AFruitLetGoAwayFromTheMouthReturnsToItsSlot) {
+  openHome();
+  openPanel();
+  dragFruit(2, pe::Vec2(300, 450));
+  EXPECT_NE(home()->fruitPieces[1]->getPosition(), HomeScreen::fruitSlot(2));
+  wait(0.4);
+  EXPECT_EQ(home()->fruitPieces[1]->getPosition(), HomeScreen::fruitSlot(2));
+  EXPECT_EQ(home()->fruitIcons[1]->getOpacity(), 255);
+  EXPECT_EQ(storedEnergy(), 55);
+}
+
+TEST_F(HomeCareTest, BuyingWithTooFewCoinsSendsTheChildToTheMinigames) {
+  openHome();
+  Coins = 99;
+  openShop();
+  EXPECT_TRUE(home()->nightOverlay->isVisible());
+  unsigned before = home()->minigamesButton->getNumberOfRunningActions();
+  clearRecords();
+  tap(centreOf(home()->buyButtons[0]));  // 100 coins
+  EXPECT_FALSE(home()->shopOpen);
+  EXPECT_FALSE(home()->nightOverlay->isVisible());
+  EXPECT_EQ(Coins, 99);
+  EXPECT_EQ(store().getIntegerForKey(keys::CoinsKey), 99);
+  EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(2)), 1);
+  EXPECT_TRUE(played("mini games.mp3"));
+  EXPECT_EQ(home()->minigamesButton->getNumberOfRunningActions(), before + 1);  // endless pulse
+}
+
+TEST_F(HomeCareTest, BuyingTheDearestFruitWithExactlyEnoughCoins) {
+  openHome();
+  Coins = 160;
+  home()->fruitIcons[4]->setOpacity(50);
+  openShop();
+  tap(centreOf(home()->buyButtons[3]));  // 160 coins, fruit 5
+  EXPECT_EQ(Coins, 0);
+  EXPECT_EQ(store().getIntegerForKey(keys::CoinsKey), 0);
+  EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(5)), 2);
+  EXPECT_EQ(home()->fruitIcons[4]->getOpacity(), 255);
+  EXPECT_FALSE(home()->shopOpen);
+  // Closing the shop brings the panel back with the bought fruit in its slot.
+  wait(1.6);
+  EXPECT_EQ(home()->fruitPieces[4]->getPosition(), HomeScreen::fruitSlot(5));
+}
+
+TEST_F(HomeCareTest, WhileTheShopIsOpenOnlyItsButtonsAndTheBackButtonAnswer) {
+  openHome();
+  openShop();
+  // The room between the shop's cards: the soap, the panda, the minigames button.
+  clearRecords();
+  tap(centreOf(home()->soap));
+  tap(kPetPoint);
+  tap(centreOf(home()->minigamesButton));
+  wait(1.2);
+  EXPECT_FALSE(home()->isSoaping);
+  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 55);
+  EXPECT_TRUE(effects().empty());
+  EXPECT_TRUE(home()->shopOpen);
+  tap(centreOf(home()->shopCloseButton));
+  EXPECT_FALSE(home()->shopOpen);
+}
+
+TEST_F(HomeCareTest, EachSpotNeedsNineRubs) {
+  openHome();
+  pickUpSoap();
+  ASSERT_TRUE(home()->isSoaping);
+  EXPECT_TRUE(home()->dustSprite->isVisible());
+  EXPECT_TRUE(played("aww the panda is dirty.mp3"));
+  pe::Vec2 spot = HomeScreen::dustSpotPosition(7);
+  for (int rub = 1; rub <= 8; ++rub) rubOver(spot);
+  EXPECT_EQ(counter(7), 9);
+  rubOver(spot);
+  EXPECT_EQ(counter(7), 10);
+  rubOver(spot);
+  EXPECT_EQ(counter(7), 10);
+  EXPECT_FALSE(home()->soapStencil->dots().empty());
+
+  // Away from the panda the soap neither counts nor wipes.
+  size_t dots = home()->soapStencil->dots().size();
+  int far = counter(0);
+  rubOver(pe::Vec2(900, 600));
+  EXPECT_EQ(home()->soapStencil->dots().size(), dots);
+  EXPECT_EQ(counter(0), far);
+}
+
+TEST_F(HomeCareTest, LiftingHalfWayKeepsTheProgress) {
+  openHome();
+  pickUpSoap();
+  pe::Vec2 spot = HomeScreen::dustSpotPosition(4);
+  for (int rub = 0; rub < 4; ++rub) rubOver(spot);
+  int progress = counter(4);
+  EXPECT_GE(progress, 5);
+  lift();
+  EXPECT_FALSE(home()->isSoaping);
+  wait(1.2);
+  EXPECT_EQ(counter(4), progress);
+  EXPECT_TRUE(home()->dustSprite->isVisible());
+  EXPECT_TRUE(home()->panda->isPaused());
+  EXPECT_EQ(home()->soap->getPosition(), pe::Vec2(927, 293));
+
+  pickUpSoap();
+  ASSERT_TRUE(home()->isSoaping);
+  for (int rub = 0; rub < 10 - progress; ++rub) rubOver(spot);
+  EXPECT_EQ(counter(4), 10);
+}
+
+TEST_F(HomeCareTest, CleaningToCompletionThenTheSoapRestsForTheVisit) {
+  openHome();
+  pickUpSoap();
+  // Spot 1 lies apart from the others: the soap over any other spot never reaches it.
+  for (int k = 0; k < HomeScreen::kSpotCount; ++k) {
+    if (k == 1) continue;
+    for (int rub = 0; rub < 9; ++rub) rubOver(HomeScreen::dustSpotPosition(k));
+    ASSERT_EQ(counter(k), 10) << "spot " << k;
+  }
+  EXPECT_EQ(counter(1), 1);
+  for (int rub = 0; rub < 9; ++rub) rubOver(HomeScreen::dustSpotPosition(1));
+  EXPECT_EQ(counter(1), 10);
+  EXPECT_TRUE(home()->isSoaping);  // the move that finds every spot clean completes the wash
+  random().push(0);                // the clean line: "wow the panda is clean now.mp3"
+  rubOver(HomeScreen::dustSpotPosition(1));
+  EXPECT_FALSE(home()->isSoaping);
+  EXPECT_FALSE(home()->panda->isPaused());
+  lift();
+  EXPECT_FALSE(home()->dustSprite->isVisible());
+  clearRecords();
+  wait(1.1);
+  EXPECT_TRUE(played("wow the panda is clean now.mp3"));
+  wait(0.5);
+  EXPECT_TRUE(played("win particle.mp3"));
+  // The clean line cancelled the "apply the soap" reminder.
+  wait(5);
+  EXPECT_FALSE(played("apply the soap.mp3"));
+
+  clearRecords();
+  wait(1);
+  tap(centreOf(home()->soap));
+  EXPECT_FALSE(home()->isSoaping);
+  EXPECT_FALSE(played("aww the panda is dirty.mp3"));
+}
+
+}  // namespace
