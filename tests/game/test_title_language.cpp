@@ -1,0 +1,244 @@
+// Localized texts and the language pop-up: the lookup, the saved choice, the pop-up's buttons,
+// its close button and the back key.
+#include <filesystem>
+#include <fstream>
+
+#include "TitleFixture.h"
+#include "title/KovMultiLanguageString.h"
+
+using namespace pe;
+
+namespace {
+
+// The text the resources hold for a key at an index (what the lookup must return).
+std::string fileText(const std::string& key, int index) {
+  auto doc = loadPlist("MultiLanguage.plist");
+  if (!doc || !doc->dict()) return "";
+  auto it = doc->dict()->find(key);
+  if (it == doc->dict()->end() || !it->second.array()) return "";
+  const auto& entries = *it->second.array();
+  if (index >= int(entries.size()) || !entries[size_t(index)].string()) return "";
+  return *entries[size_t(index)].string();
+}
+
+bool near(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
+
+}  // namespace
+
+// ---- Text lookup --------------------------------------------------------------------------
+
+class TextLookupTest : public TitleTest {
+ protected:
+  // A resources folder of our own holding only a text file.
+  std::string resourcesWith(const std::string& plistBody) {
+    std::string dir = runtime().writableDir() + "texts";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/MultiLanguage.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << plistBody
+        << "</dict></plist>\n";
+    return dir;
+  }
+  void useResources(const std::string& dir) {
+    if (savedRoot_.empty()) savedRoot_ = FileUtils::getInstance().getResourceRoot();
+    FileUtils::getInstance().setResourceRoot(dir);
+  }
+  ~TextLookupTest() override {
+    if (!savedRoot_.empty()) FileUtils::getInstance().setResourceRoot(savedRoot_);
+  }
+  std::string savedRoot_;
+};
+
+TEST_F(TextLookupTest, EveryGameLanguageGetsItsEntryAndOtherLanguagesGetEnglish) {
+  struct Case {
+    const char* device;
+    int index;
+  };
+  const Case cases[] = {{"zh", 0}, {"fr", 1}, {"de", 2}, {"es", 3}, {"ru", 4},  {"ko", 5},
+                        {"ja", 6}, {"nl", 7}, {"ar", 8}, {"hi", 9}, {"en", 10}, {"th", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    platform().setLanguage(c.device);
+    clearRecords();
+    EXPECT_EQ(KovMultiLanguageString("Score"), fileText("Score", c.index));
+    char line[32];
+    std::snprintf(line, sizeof line, "LanguageID %d", c.index);
+    EXPECT_TRUE(logged(line));
+    EXPECT_TRUE(logged("String " + fileText("Score", c.index)));
+  }
+  EXPECT_EQ(LanguageID, 11);  // Thai stays "any other language"; only the lookup reads 10
+}
+
+TEST_F(TextLookupTest, SavedChoiceWinsOverTheDeviceOnEveryLookup) {
+  platform().setLanguage("fr");
+  EXPECT_EQ(KovMultiLanguageString("Jump"), fileText("Jump", 1));
+  store().setBoolForKey(keys::IsLocalAppLanguage, true);
+  store().setIntegerForKey(keys::MyMultiLanguageID, 6);
+  EXPECT_EQ(KovMultiLanguageString("Jump"), fileText("Jump", 6));
+  EXPECT_EQ(LanguageID, 6);
+}
+
+TEST_F(TextLookupTest, MissingKeyShowsTheKey) {
+  EXPECT_EQ(KovMultiLanguageString("No Such Text"), "No Such Text");
+}
+
+TEST_F(TextLookupTest, FileIsReadOnceAndCached) {
+  platform().setLanguage("zh");
+  std::string first = KovMultiLanguageString("Score");
+  useResources(resourcesWith("<key>Score</key><array><string>Changed</string></array>"));
+  EXPECT_EQ(KovMultiLanguageString("Score"), first);
+  KovMultiLanguageStringReset();
+  EXPECT_EQ(KovMultiLanguageString("Score"), "Changed");
+}
+
+TEST_F(TextLookupTest, DamagedEntriesFallBackToEnglishThenToTheKey) {
+  std::string english;
+  std::string entries;
+  for (int i = 0; i < 11; ++i) entries += i == 10 ? "<string>Eng</string>" : "<integer>5</integer>";
+  useResources(resourcesWith("<key>Score</key><array>" + entries +
+                             "</array><key>Jump</key><string>not a list</string>"
+                             "<key>Dance</key><array><string>zh</string></array>"));
+  platform().setLanguage("ja");
+  EXPECT_EQ(KovMultiLanguageString("Score"), "Eng");
+  EXPECT_EQ(KovMultiLanguageString("Jump"), "Jump");
+  EXPECT_EQ(KovMultiLanguageString("Dance"), "Dance");
+}
+
+TEST_F(TextLookupTest, UnreadableFileShowsKeys) {
+  std::string dir = runtime().writableDir() + "broken";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/MultiLanguage.plist") << "<plist><dict><key>Score";
+  useResources(dir);
+  EXPECT_EQ(KovMultiLanguageString("Score"), "Score");
+  EXPECT_EQ(KovMultiLanguageString("Jump"), "Jump");
+}
+
+// ---- Language pop-up ----------------------------------------------------------------------
+
+class LanguagePopUpTest : public TitleTest {
+ protected:
+  LanguageSelection* openPopUp(StartupScreen* screen) {
+    tapNode(screen->languageIcon);
+    return lan;
+  }
+};
+
+TEST_F(LanguagePopUpTest, OpensAboveTheTitleAndTakesEveryTouch) {
+  StartupScreen* screen = openTitle();
+  wait(1.5);
+  clearRecords();
+  LanguageSelection* popUp = openPopUp(screen);
+  ASSERT_NE(popUp, nullptr);
+  EXPECT_TRUE(IsOpenMultiLanguage);
+  EXPECT_EQ(popUp->getParent(), screen);
+  EXPECT_EQ(popUp->getLocalZOrder(), 500);
+  EXPECT_TRUE(near(popUp->getPosition(), Vec2(0, -10)));
+  EXPECT_EQ(platformMethods(),
+            (std::vector<std::string>{"mainScreenFalse", "hideMore", "mainScreenFalse"}));
+  EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
+  for (int k = 0; k < LanguageSelection::kLanguageCount; ++k) {
+    EXPECT_TRUE(near(popUp->languageButtons[k]->getPosition(),
+                     LanguageSelection::languageButtonPosition(k)));
+    EXPECT_FLOAT_EQ(popUp->languageButtons[k]->getScale(), 0.5f);
+  }
+
+  // The backdrop swallows what the buttons leave: the settings underneath are not pressed.
+  clearRecords();
+  tapNode(screen->settingsToggle);
+  tap(60, 60);
+  wait(1.5);
+  EXPECT_FALSE(screen->settingsOpen);
+  EXPECT_EQ(effectCount("other button.mp3"), 0);
+  EXPECT_TRUE(scenesShown().empty());
+  EXPECT_TRUE(IsOpenMultiLanguage);
+}
+
+TEST_F(LanguagePopUpTest, CloseButtonLeavesTheTitleAsItWas) {
+  StartupScreen* screen = openTitle(3);
+  wait(2.5);
+  LanguageSelection* popUp = openPopUp(screen);
+  ASSERT_NE(popUp, nullptr);
+  clearRecords();
+  tapNode(popUp->closeButton);
+  EXPECT_FALSE(IsOpenMultiLanguage);
+  EXPECT_EQ(platformMethods(), (std::vector<std::string>{"mainScreenTrue", "showMore"}));
+  EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
+  EXPECT_TRUE(near(popUp->getPosition(), LanguageSelection::kPutAway));
+  EXPECT_EQ(popUp->getParent(), screen);  // kept, out of sight
+  frames(2);
+  EXPECT_EQ(title(), screen);
+  EXPECT_TRUE(scenesShown().empty());
+  EXPECT_EQ(screen->titleLogo->getImageName(), "Title_Spanish.png");
+  EXPECT_EQ(store().getIntegerForKey(keys::MyMultiLanguageID), 3);
+
+  // The title answers again: play leads home.
+  tapNode(screen->playButton);
+  wait(1.3);
+  EXPECT_EQ(runningName(), "HomeScreen");
+  wait(1.5);
+  EXPECT_EQ(lan, nullptr);  // gone with its title screen
+}
+
+TEST_F(LanguagePopUpTest, EachButtonSavesItsLanguageAndRebuildsTheTitle) {
+  StartupScreen* screen = openTitle();
+  for (int k = 0; k < LanguageSelection::kLanguageCount; ++k) {
+    SCOPED_TRACE(k);
+    wait(0.5);
+    LanguageSelection* popUp = openPopUp(screen);
+    ASSERT_NE(popUp, nullptr);
+    clearRecords();
+    tapNode(popUp->languageButtons[k]);
+    frames(1);
+    EXPECT_EQ(LanguageID, k);
+    EXPECT_TRUE(isLanguageByDevice);
+    EXPECT_FALSE(IsOpenMultiLanguage);
+    EXPECT_TRUE(store().getBoolForKey(keys::IsLocalAppLanguage));
+    EXPECT_EQ(store().getIntegerForKey(keys::MyMultiLanguageID), k);
+    EXPECT_EQ(argsOf("call_multilang").front(), std::to_string(k));
+    ASSERT_EQ(scenesShown().size(), 1u);
+    EXPECT_EQ(scenesShown()[0].name, "StartupScreen");
+    EXPECT_EQ(scenesShown()[0].transition, "none");
+    StartupScreen* rebuilt = title();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, screen);
+    EXPECT_EQ(rebuilt->titleLogo->getImageName(), StartupScreen::titleImageFor(k).image);
+    screen = rebuilt;
+  }
+}
+
+TEST_F(LanguagePopUpTest, SavedJapaneseWinsOverTheDeviceAfterARestart) {
+  platform().setLanguage("fr");
+  StartupScreen* screen = openTitle();
+  EXPECT_EQ(screen->titleLogo->getImageName(), "Title_French.png");
+  wait(0.5);
+  tapNode(openPopUp(screen)->languageButtons[6]);
+  frames(1);
+  // A restart: globals back to their start, the store kept, the device still French.
+  ResetGlobals();
+  KovMultiLanguageStringReset();
+  clearRecords();
+  launch();
+  EXPECT_EQ(LanguageID, 6);
+  EXPECT_EQ(argsOf("call_multilang"), std::vector<std::string>{"6"});
+  screen = openTitle();
+  EXPECT_EQ(screen->titleLogo->getImageName(), "Title_Japanese.png");
+  EXPECT_EQ(KovMultiLanguageString("Jump"), fileText("Jump", 6));
+}
+
+TEST_F(LanguagePopUpTest, BackKeyRemovesThePopUp) {
+  StartupScreen* screen = openTitle();
+  wait(2.5);
+  LanguageSelection* popUp = openPopUp(screen);
+  ASSERT_NE(popUp, nullptr);
+  clearRecords();
+  back();
+  frames(1);
+  EXPECT_FALSE(IsOpenMultiLanguage);
+  EXPECT_EQ(lan, nullptr);
+  EXPECT_EQ(platformMethods(), (std::vector<std::string>{"mainScreenTrue", "showMore"}));
+  for (Node* child : screen->getChildren()) {
+    EXPECT_EQ(dynamic_cast<LanguageSelection*>(child), nullptr);
+  }
+  // The title answers touches again.
+  tapNode(screen->playButton);
+  EXPECT_EQ(effectCount("PLAY BUTTON.mp3"), 1);
+}
