@@ -2,14 +2,17 @@
 // scripted random, virtual time, a fixed wall clock), the recording desktop platform side, the
 // globals back at their start values, and helpers to drive scenes and look at what they did.
 //
-//   class HomeScreenTest : public GameTest {};
-//   TEST_F(HomeScreenTest, PettingRaisesTheSmile) {
-//     runScene(SceneId::Home);               // a new home screen on screen, one frame run
-//     wait(0.2);                             // virtual seconds
-//     ASSERT_TRUE(tapImage("panda_body.png"));
-//     EXPECT_EQ(effects().back(), "giggle.mp3");
-//     EXPECT_EQ(store().getIntegerForKey(keys::smileProgress(1)), 56);
+//   class SplashTest : public GameTest {};
+//   TEST_F(SplashTest, PlayPictureOpensTheTitle) {
+//     launch();                               // the launch, then one frame: the splash is up
+//     ASSERT_TRUE(tapImage("play_portrait.png"));
+//     frames(1);                              // a scene change shows at the next frame
+//     EXPECT_EQ(runningName(), "StartupScreen");
+//     EXPECT_EQ(platformCount("sendScreen"), 1);
 //   }
+// Time is virtual (wait(s), frames(n)); random().push(n) queues the next draws; store() is the
+// test's own temporary store; logLines(), effects(), platformCalls() and scenesShown() record
+// what the game did since the test began (clearRecords() forgets it).
 #pragma once
 
 #include <gtest/gtest.h>
