@@ -485,6 +485,8 @@ float inOut(float t, float rate);
 // Runs every action on every running, unpaused target once per frame.
 class ActionManager {
 public:
+  // `paused`: the target is inactive now (paused or not in the running scene); its actions wait
+  // for resumeTarget. An action already running is not started again (start a clone).
   void addAction(Action* action, Node* target, bool paused);
   void removeAction(Action* action);
   void removeAllActionsFromTarget(Node* target);
