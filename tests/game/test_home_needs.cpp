@@ -276,3 +276,33 @@ TEST(PetNeedsRules, MinigameAndTrickCostsStayWithinBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalDateRules, ReadsTheReplaceableClockAsLocalTime) {
+  pe::headless::Runtime rt;
+  std::tm want{};
+  want.tm_year = 2024 - 1900;
+  want.tm_mon = 11;
+  want.tm_mday = 31;
+  want.tm_hour = 23;
+  want.tm_min = 59;
+  want.tm_isdst = -1;
+  std::time_t at = std::mktime(&want);
+  rt.setClock(static_cast<int64_t>(at));
+  pe::RefPtr<LocalDate> d(LocalDate::create());
+  EXPECT_EQ(d->getYear(), 2024);
+  EXPECT_EQ(d->getMonth(), 11);
+  EXPECT_EQ(d->getDay(), 31);
+  EXPECT_EQ(d->getHours(), 23);
+  EXPECT_EQ(d->getMinutes(), 59);
+
+  timezoneOffset = 2147483647;
+  std::tm local{};
+  localtime_r(&at, &local);
+  EXPECT_EQ(LocalDate::timezoneOffsetSeconds(), static_cast<int>(local.tm_gmtoff));
+  EXPECT_EQ(timezoneOffset, static_cast<int>(local.tm_gmtoff));  // kept for later asks
+  timezoneOffset = 2147483647;
+}
+
+}  // namespace

@@ -88,15 +88,16 @@ TEST_F(PandaTest, IdlePacingResetsEveryThreeSecondsAndThenReportsReady) {
 
 TEST_F(PandaTest, HappyRightSwingsEachHandThirtyDegreesAndLeftFifteen) {
   struct Case {
-    void (Panda::*expression)();
+    void (*expression)(Panda*);
     double swing;
   };
-  for (Case c :
-       {Case{&Panda::Happy_Expression_Right, 30}, Case{&Panda::Happy_Expression_Left, 15}}) {
+  const Case cases[] = {{[](Panda* p) { p->Happy_Expression_Right(); }, 30},
+                        {[](Panda* p) { p->Happy_Expression_Left(); }, 15}};
+  for (const Case& c : cases) {
     panda->Normal_Expression();
     panda->unschedule(&Panda::Idel_Expression);  // no idle swing in the way
     wait(0.3);
-    (panda->*c.expression)();
+    c.expression(panda);
     double left = 0, right = 0;
     float leftStart = panda->leftHand->getRotation(), rightStart = panda->rightHand->getRotation();
     for (int f = 0; f < 60; ++f) {
@@ -112,18 +113,18 @@ TEST_F(PandaTest, HappyRightSwingsEachHandThirtyDegreesAndLeftFifteen) {
 
 TEST_F(PandaTest, ExpressionsThatCancelTheIdleTimerRestartItWhenTheyEnd) {
   struct Case {
-    void (Panda::*expression)();
+    void (*expression)(Panda*);
     bool keepsIdle;
     double length;
   };
-  const Case cases[] = {{&Panda::Ease_Happy, true, 4.0},
-                        {&Panda::NackExpression_R, true, 4.5},
-                        {&Panda::Happy_Expression_Left, false, 4.5},
-                        {&Panda::EyeBlink, false, 3.0},
-                        {&Panda::HurtExpression, false, 3.0},
-                        {&Panda::playDead, false, 6.0}};
+  const Case cases[] = {{[](Panda* p) { p->Ease_Happy(); }, true, 4.0},
+                        {[](Panda* p) { p->NackExpression_R(); }, true, 4.5},
+                        {[](Panda* p) { p->Happy_Expression_Left(); }, false, 4.5},
+                        {[](Panda* p) { p->EyeBlink(); }, false, 3.0},
+                        {[](Panda* p) { p->HurtExpression(); }, false, 3.0},
+                        {[](Panda* p) { p->playDead(); }, false, 6.0}};
   for (const Case& c : cases) {
-    (panda->*c.expression)();
+    c.expression(panda);
     EXPECT_FALSE(panda->isReadyForIdle);
     EXPECT_EQ(panda->isScheduled(&Panda::Idel_Expression), c.keepsIdle);
     wait(c.length + 0.1);
@@ -177,12 +178,17 @@ TEST_F(PandaTest, ResetPutsMovedPartsBackAndHostScaleLeavesRestPositionsAlone) {
 }
 
 TEST_F(PandaTest, RollOverTurnsTheBodyAndBack) {
-  for (auto [roll, peak] :
-       {std::pair{&Panda::RotateLeft, -150.0f}, std::pair{&Panda::RotateRight, 150.0f}}) {
+  struct Case {
+    void (*roll)(Panda*);
+    float peak;
+  };
+  const Case cases[] = {{[](Panda* p) { p->RotateLeft(); }, -150.0f},
+                        {[](Panda* p) { p->RotateRight(); }, 150.0f}};
+  for (const Case& c : cases) {
     panda->Normal_Expression();
     wait(0.3);
     bool flag = panda->isReadyForIdle;
-    (panda->*roll)();
+    c.roll(panda);
     EXPECT_EQ(panda->isReadyForIdle, flag);
     EXPECT_FALSE(panda->isScheduled(&Panda::Idel_Expression));
     float extreme = 0;
@@ -191,7 +197,7 @@ TEST_F(PandaTest, RollOverTurnsTheBodyAndBack) {
       float r = panda->bodyFrame->getRotation();
       if (std::fabs(r) > std::fabs(extreme)) extreme = r;
     }
-    EXPECT_NEAR(extreme, peak, 0.5);
+    EXPECT_NEAR(extreme, c.peak, 0.5);
     EXPECT_NEAR(panda->bodyFrame->getRotation(), 0, 0.5);
     wait(2.5);
     EXPECT_TRUE(panda->isScheduled(&Panda::Idel_Expression));
