@@ -7,23 +7,23 @@
 
 class LanguageSelection;
 
-extern int LanguageID;           // game language 0..11 (11: any other, shown as English)
-extern int sound_flag;           // the title screen's sound switch: 1 on, 0 off
-extern int Coins;                // mirror of the stored "Coins"
-extern const char* Food_Item;    // prefix of the fruit stock keys ("Foor_Item")
-extern float ScalePixels;        // screen-fitting percent
+extern int LanguageID;         // game language 0..11 (11: any other, shown as English)
+extern int sound_flag;         // the title screen's sound switch: 1 on, 0 off
+extern int Coins;              // mirror of the stored "Coins"
+extern const char* Food_Item;  // prefix of the fruit stock keys ("Foor_Item")
+extern float ScalePixels;      // screen-fitting percent
 extern bool IsScaleWithAnimation;
-extern bool IsOpenMultiLanguage; // the language pop-up is open
-extern LanguageSelection* lan;   // the open language pop-up
+extern bool IsOpenMultiLanguage;  // the language pop-up is open
+extern LanguageSelection* lan;    // the open language pop-up
 extern bool isLanguageByDevice;
 extern bool isBackfromLevelscrn;
 extern bool isFoodPannelOpen;
-extern int levelNo;              // the minigame or trick picked last
-extern int miniLevelNo;          // the running minigame's menu number
-extern int flag;                 // per-minigame state
-extern int isTouch;              // per-minigame state
-extern int timezoneOffset;       // cached local - universal seconds; 2147483647 until known
-extern pe::Size My_ScreenSize;   // centre reference of the share snapshot
+extern int levelNo;             // the minigame or trick picked last
+extern int miniLevelNo;         // the running minigame's menu number
+extern int flag;                // per-minigame state
+extern int isTouch;             // per-minigame state
+extern int timezoneOffset;      // cached local - universal seconds; 2147483647 until known
+extern pe::Size My_ScreenSize;  // centre reference of the share snapshot
 
 // Puts every global back to its value at process start (tests and the simulator's launch).
 void ResetGlobals();

@@ -4,12 +4,25 @@
 #include "engine/director.h"
 
 enum class SceneId {
-  Splash, Title, Home, MiniGames, Tricks, TricksPlayarea, TricksPlayarea1,
-  FruitPuzzle, Musical, DustRemove, FlipCard, FindCorrectNo, Ant, FindTheDifference, BasketFruit,
+  Splash,
+  Title,
+  Home,
+  MiniGames,
+  Tricks,
+  TricksPlayarea,
+  TricksPlayarea1,
+  FruitPuzzle,
+  Musical,
+  DustRemove,
+  FlipCard,
+  FindCorrectNo,
+  Ant,
+  FindTheDifference,
+  BasketFruit,
 };
 
 class SceneFlow {
-public:
+ public:
   // A new scene holding a new instance of the scene's layer (a placeholder layer that shows its
   // name for scenes not built yet).
   static pe::Scene* create(SceneId id);

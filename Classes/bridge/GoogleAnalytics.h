@@ -4,7 +4,7 @@
 #include <string>
 
 class GoogleAnalytics {
-public:
+ public:
   static void setTrackerWithTrackingId(const std::string& trackingId);
   static void sendScreen(const std::string& screenName);
   static void sendEvent(const std::string& category, const std::string& action,

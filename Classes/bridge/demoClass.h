@@ -3,7 +3,7 @@
 #pragma once
 
 class demoClass {
-public:
+ public:
   static void KOVPromotion_ShowMoreButton();
   static void KOVPromotion_HideMoreButton();
   static void KOVPromotion_ShowHomeScreenPopup(bool isMainScreen);
@@ -14,6 +14,6 @@ public:
   static void ScaleMyView_Global();
   static bool isAdcolonyAdAvailable();
   // Direct calls outside the promotion set.
-  static void getInstance();                   // GameActivity.getInstance (result unused)
-  static void callMultiLang(const char* text); // GameActivity.call_multilang
+  static void getInstance();                    // GameActivity.getInstance (result unused)
+  static void callMultiLang(const char* text);  // GameActivity.call_multilang
 };

@@ -13,26 +13,26 @@
 namespace pe::headless {
 
 struct Options {
-  std::string resources;   // default: the project's Resources/
-  std::string storePath;   // default: a temporary file removed when the runtime ends
-  std::string writableDir; // default: a temporary directory removed when the runtime ends
-  uint64_t seed = 1;       // of the generator behind the scripted random queue
-  int64_t clockStart = 0;  // wall clock at start, seconds since the epoch (0: the real time)
+  std::string resources;    // default: the project's Resources/
+  std::string storePath;    // default: a temporary file removed when the runtime ends
+  std::string writableDir;  // default: a temporary directory removed when the runtime ends
+  uint64_t seed = 1;        // of the generator behind the scripted random queue
+  int64_t clockStart = 0;   // wall clock at start, seconds since the epoch (0: the real time)
 };
 
 // Owns the engine's global state for its lifetime: the director is reset, the store opened,
 // the audio record cleared, the random source and the clock installed. One at a time.
 class Runtime {
-public:
+ public:
   explicit Runtime(Options o = {});
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
   static constexpr double kFrame = 1.0 / 60;
-  void frames(int n);        // runs n frames
-  void wait(double seconds); // runs frames until that much virtual time has passed
-  double time() const;       // virtual seconds run so far
+  void frames(int n);         // runs n frames
+  void wait(double seconds);  // runs frames until that much virtual time has passed
+  double time() const;        // virtual seconds run so far
 
   // Input, delivered at the next frame (design coordinates).
   void down(float x, float y, int id = 0);
@@ -48,7 +48,7 @@ public:
   const std::string& storePath() const { return storePath_; }
   const std::string& writableDir() const { return writableDir_; }
 
-private:
+ private:
   std::unique_ptr<ScriptedRandom> random_;
   std::string storePath_, writableDir_;
   std::string tempDir_;  // holds the default store and writable folder; removed at the end

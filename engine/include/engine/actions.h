@@ -21,7 +21,8 @@ namespace detail {
 // Where a to-action records the value it started from, so that its reverse can go back there.
 // A clone made in one piece with its reverse gets a slot of its own; a reverse cloned alone
 // still reads the original's.
-template <class T> struct StartSlot {
+template <class T>
+struct StartSlot {
   bool set = false;
   T value{};
   std::shared_ptr<StartSlot> fallback;  // the slot this one was cloned from
@@ -30,18 +31,18 @@ template <class T> struct StartSlot {
 }  // namespace detail
 
 class Action : public Ref {
-public:
+ public:
   virtual Action* clone() const = 0;
   virtual Action* reverse() const = 0;  // a new action: same time, opposite change
   virtual void startWithTarget(Node* target);
   virtual void stop();
-  virtual void step(float dt) = 0;      // called once per frame by the action manager
+  virtual void step(float dt) = 0;  // called once per frame by the action manager
   virtual bool isDone() const = 0;
   Node* getTarget() const { return target_; }
   int getTag() const { return tag_; }
   void setTag(int t) { tag_ = t; }
 
-protected:
+ protected:
   friend class ActionManager;
   Node* target_ = nullptr;  // the manager keeps the target alive while the action runs
   int tag_ = -1;
@@ -49,7 +50,7 @@ protected:
 
 // An action with a duration: update(t) receives the progress 0..1.
 class FiniteTimeAction : public Action {
-public:
+ public:
   float getDuration() const { return duration_; }
   void setDuration(float d) { duration_ = d; }
   void startWithTarget(Node* target) override;
@@ -60,7 +61,7 @@ public:
   FiniteTimeAction* clone() const override = 0;
   FiniteTimeAction* reverse() const override = 0;
 
-protected:
+ protected:
   float duration_ = 0;
   double elapsed_ = 0;  // seconds since the first step, summed without drift
   bool firstStep_ = true;
@@ -68,7 +69,7 @@ protected:
 
 // ---- Combinations ----
 class Sequence : public FiniteTimeAction {  // one after the other, carrying leftover time on
-public:
+ public:
   static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
   Sequence* clone() const override;
@@ -77,14 +78,14 @@ public:
   void stop() override;
   void update(float t) override;
 
-private:
+ private:
   std::vector<RefPtr<FiniteTimeAction>> actions_;
   std::vector<double> ends_;  // cumulative end times
   int current_ = -1;
 };
 
 class Spawn : public FiniteTimeAction {  // at the same time
-public:
+ public:
   static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
   static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
   Spawn* clone() const override;
@@ -93,13 +94,13 @@ public:
   void stop() override;
   void update(float t) override;
 
-private:
+ private:
   std::vector<RefPtr<FiniteTimeAction>> actions_;
   std::vector<char> finished_;
 };
 
 class Repeat : public FiniteTimeAction {  // runs the inner action `times` times
-public:
+ public:
   static Repeat* create(FiniteTimeAction* action, unsigned times);
   Repeat* clone() const override;
   Repeat* reverse() const override;
@@ -108,13 +109,13 @@ public:
   void update(float t) override;
   bool isDone() const override;
 
-private:
+ private:
   RefPtr<FiniteTimeAction> inner_;
   unsigned times_ = 1, done_ = 0;
 };
 
 class RepeatForever : public Action {
-public:
+ public:
   static RepeatForever* create(FiniteTimeAction* action);
   RepeatForever* clone() const override;
   RepeatForever* reverse() const override;
@@ -123,7 +124,7 @@ public:
   void step(float dt) override;
   bool isDone() const override { return false; }
 
-private:
+ private:
   RefPtr<FiniteTimeAction> inner_;
   double elapsed_ = 0;  // into the current round
   bool first_ = true;
@@ -131,53 +132,53 @@ private:
 
 // ---- Movement ----
 class MoveBy : public FiniteTimeAction {
-public:
+ public:
   static MoveBy* create(float duration, Vec2 delta);
   MoveBy* clone() const override;
   MoveBy* reverse() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   Vec2 delta_, applied_;
 };
 
 class MoveTo : public FiniteTimeAction {
-public:
+ public:
   static MoveTo* create(float duration, Vec2 position);
   MoveTo* clone() const override;
   MoveTo* reverse() const override;  // moves back to where the target stood when it started
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   Vec2 end_, start_, relAtStart_;
   std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 class JumpBy : public FiniteTimeAction {
-public:
+ public:
   static JumpBy* create(float duration, Vec2 delta, float height, int jumps);
   JumpBy* clone() const override;
   JumpBy* reverse() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   Vec2 delta_, applied_;
   float height_ = 0;
   int jumps_ = 1;
 };
 
 class JumpTo : public FiniteTimeAction {
-public:
+ public:
   static JumpTo* create(float duration, Vec2 position, float height, int jumps);
   JumpTo* clone() const override;
   JumpTo* reverse() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   Vec2 end_, start_, relAtStart_;
   float height_ = 0;
   int jumps_ = 1;
@@ -185,7 +186,7 @@ protected:
 };
 
 class ScaleTo : public FiniteTimeAction {
-public:
+ public:
   static ScaleTo* create(float duration, float s) { return create(duration, s, s); }
   static ScaleTo* create(float duration, float sx, float sy);
   ScaleTo* clone() const override;
@@ -193,67 +194,67 @@ public:
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
   std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 class RotateBy : public FiniteTimeAction {
-public:
+ public:
   static RotateBy* create(float duration, float degrees);
   RotateBy* clone() const override;
   RotateBy* reverse() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   float delta_ = 0, applied_ = 0;
 };
 
 // Brings the start within ±360 by whole turns (keeping its sign) and takes the short way:
 // rotate-to 720 turns once and 1080 twice, every time it runs.
 class RotateTo : public FiniteTimeAction {
-public:
+ public:
   static RotateTo* create(float duration, float degrees);
   RotateTo* clone() const override;
   RotateTo* reverse() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   float end_ = 0, start_ = 0, diff_ = 0, relAtStart_ = 0;
   std::shared_ptr<detail::StartSlot<float>> own_, backTo_;
 };
 
 class SkewTo : public FiniteTimeAction {
-public:
+ public:
   static SkewTo* create(float duration, float skewX, float skewY);
   SkewTo* clone() const override;
   SkewTo* reverse() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   float endX_ = 0, endY_ = 0, startX_ = 0, startY_ = 0;
   std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 // ---- Look ----
 class FadeTo : public FiniteTimeAction {  // from the current opacity
-public:
+ public:
   static FadeTo* create(float duration, uint8_t opacity);
   FadeTo* clone() const override;
   FadeTo* reverse() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-protected:
+ protected:
   float from_ = 255, to_ = 255;
   std::shared_ptr<detail::StartSlot<float>> own_, backTo_;
 };
 
 class FadeIn : public FiniteTimeAction {  // 0 -> 255 whatever the opacity was
-public:
+ public:
   static FadeIn* create(float duration);
   FadeIn* clone() const override;
   FiniteTimeAction* reverse() const override;  // a fade-out
@@ -261,7 +262,7 @@ public:
 };
 
 class FadeOut : public FiniteTimeAction {  // 255 -> 0 whatever the opacity was
-public:
+ public:
   static FadeOut* create(float duration);
   FadeOut* clone() const override;
   FiniteTimeAction* reverse() const override;  // a fade-in
@@ -270,20 +271,20 @@ public:
 
 // A list of pictures shown in turn, each for `delay` seconds: picture k from (k - 1) * delay.
 class Animation : public Ref {
-public:
+ public:
   static Animation* create(std::vector<std::string> files, float delay);
   const std::vector<std::string>& files() const { return files_; }
   float getDelayPerUnit() const { return delay_; }
   float getDuration() const { return delay_ * float(files_.size()); }
 
-private:
+ private:
   std::vector<std::string> files_;
   float delay_ = 0;
 };
 
 // Plays an animation on a sprite; the last picture stays, also when stopped early.
 class Animate : public FiniteTimeAction {
-public:
+ public:
   static Animate* create(Animation* animation);
   Animate* clone() const override;
   Animate* reverse() const override;  // the pictures in reverse order
@@ -291,39 +292,39 @@ public:
   void update(float t) override;
   Animation* getAnimation() const { return animation_.get(); }
 
-private:
+ private:
   RefPtr<Animation> animation_;
   int shown_ = -1;
 };
 
 // Progress bars: from-to sets its "from" at its first step.
 class ProgressFromTo : public FiniteTimeAction {
-public:
+ public:
   static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
   ProgressFromTo* clone() const override;
   ProgressFromTo* reverse() const override;
   void update(float t) override;
 
-private:
+ private:
   float from_ = 0, to_ = 100;
 };
 
 class ProgressTo : public FiniteTimeAction {  // from the bar's current percentage
-public:
+ public:
   static ProgressTo* create(float duration, float percent);
   ProgressTo* clone() const override;
   ProgressTo* reverse() const override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
-private:
+ private:
   float from_ = 0, to_ = 100;
   std::shared_ptr<detail::StartSlot<float>> own_, backTo_;
 };
 
 // ---- Instant actions (run when a sequence reaches them, also at time 0) ----
 class DelayTime : public FiniteTimeAction {
-public:
+ public:
   static DelayTime* create(float duration);
   DelayTime* clone() const override;
   DelayTime* reverse() const override;
@@ -331,19 +332,19 @@ public:
 };
 
 class InstantAction : public FiniteTimeAction {
-public:
+ public:
   void step(float dt) override;
   bool isDone() const override { return done_; }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   virtual void execute() = 0;
 
-protected:
+ protected:
   bool done_ = false;
 };
 
 class Show : public InstantAction {
-public:
+ public:
   static Show* create();
   Show* clone() const override;
   FiniteTimeAction* reverse() const override;  // a hide
@@ -351,7 +352,7 @@ public:
 };
 
 class Hide : public InstantAction {
-public:
+ public:
   static Hide* create();
   Hide* clone() const override;
   FiniteTimeAction* reverse() const override;  // a show
@@ -360,32 +361,33 @@ public:
 
 // A call-back may stop actions, replace the scene or remove nodes (its own target too).
 class CallFunc : public InstantAction {
-public:
+ public:
   static CallFunc* create(std::function<void()> fn);
-  template <class T> static CallFunc* create(T* target, void (T::*fn)()) {
+  template <class T>
+  static CallFunc* create(T* target, void (T::*fn)()) {
     return create([target, fn] { (target->*fn)(); });
   }
   CallFunc* clone() const override;
   CallFunc* reverse() const override;  // the same call
   void execute() override;
 
-private:
+ private:
   std::function<void()> fn_;
 };
 
 class CallFuncN : public InstantAction {  // the call receives the action's target
-public:
+ public:
   static CallFuncN* create(std::function<void(Node*)> fn);
   CallFuncN* clone() const override;
   CallFuncN* reverse() const override;
   void execute() override;
 
-private:
+ private:
   std::function<void(Node*)> fn_;
 };
 
 class RemoveSelf : public InstantAction {
-public:
+ public:
   static RemoveSelf* create();
   RemoveSelf* clone() const override;
   RemoveSelf* reverse() const override;
@@ -394,25 +396,25 @@ public:
 
 // ---- Easings (the standard curves) ----
 class ActionEase : public FiniteTimeAction {
-public:
+ public:
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
   FiniteTimeAction* getInner() const { return inner_.get(); }
   virtual float ease(float t) const = 0;
 
-protected:
+ protected:
   void init(FiniteTimeAction* inner);
   RefPtr<FiniteTimeAction> inner_;
 };
 
-#define PE_DECLARE_EASE(Name)                                   \
-  class Name : public ActionEase {                              \
-  public:                                                       \
-    static Name* create(FiniteTimeAction* action);              \
-    Name* clone() const override;                               \
-    ActionEase* reverse() const override;                       \
-    float ease(float t) const override;                         \
+#define PE_DECLARE_EASE(Name)                      \
+  class Name : public ActionEase {                 \
+   public:                                         \
+    static Name* create(FiniteTimeAction* action); \
+    Name* clone() const override;                  \
+    ActionEase* reverse() const override;          \
+    float ease(float t) const override;            \
   };
 
 PE_DECLARE_EASE(EaseBackIn)
@@ -426,38 +428,38 @@ PE_DECLARE_EASE(EaseExponentialInOut)
 #undef PE_DECLARE_EASE
 
 class EaseElasticOut : public ActionEase {
-public:
+ public:
   static EaseElasticOut* create(FiniteTimeAction* action, float period = 0.3f);
   EaseElasticOut* clone() const override;
   ActionEase* reverse() const override;  // elastic in
   float ease(float t) const override;
 
-private:
+ private:
   float period_ = 0.3f;
 };
 
 class EaseElasticIn : public ActionEase {
-public:
+ public:
   static EaseElasticIn* create(FiniteTimeAction* action, float period = 0.3f);
   EaseElasticIn* clone() const override;
   ActionEase* reverse() const override;
   float ease(float t) const override;
 
-private:
+ private:
   float period_ = 0.3f;
 };
 
 // t^rate (in), t^(1/rate) (out), and the two halves joined (in-out).
-#define PE_DECLARE_RATE_EASE(Name)                                    \
-  class Name : public ActionEase {                                    \
-  public:                                                             \
-    static Name* create(FiniteTimeAction* action, float rate);        \
-    Name* clone() const override;                                     \
-    ActionEase* reverse() const override;                             \
-    float ease(float t) const override;                               \
-                                                                      \
-  private:                                                            \
-    float rate_ = 2;                                                  \
+#define PE_DECLARE_RATE_EASE(Name)                             \
+  class Name : public ActionEase {                             \
+   public:                                                     \
+    static Name* create(FiniteTimeAction* action, float rate); \
+    Name* clone() const override;                              \
+    ActionEase* reverse() const override;                      \
+    float ease(float t) const override;                        \
+                                                               \
+   private:                                                    \
+    float rate_ = 2;                                           \
   };
 
 PE_DECLARE_RATE_EASE(EaseIn)
@@ -484,7 +486,7 @@ float inOut(float t, float rate);
 
 // Runs every action on every running, unpaused target once per frame.
 class ActionManager {
-public:
+ public:
   // `paused`: the target is inactive now (paused or not in the running scene); its actions wait
   // for resumeTarget. An action already running is not started again (start a clone).
   void addAction(Action* action, Node* target, bool paused);
@@ -500,7 +502,7 @@ public:
   ActionManager();
   ~ActionManager();
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -10,15 +10,15 @@ namespace pe {
 
 // What plays sound. The headless back end records; the desktop back end plays the files.
 class AudioBackend {
-public:
+ public:
   virtual ~AudioBackend() = default;
   virtual void playEffect(unsigned id, const std::string& path, bool loop) = 0;
   virtual void stopEffect(unsigned id) = 0;
   virtual void stopAllEffects() = 0;
   virtual void playMusic(const std::string& path, bool loop) = 0;
   virtual void stopMusic() = 0;
-  virtual void setMusicVolume(float v) = 0;   // 0..1
-  virtual void setEffectsVolume(float v) = 0; // 0..1
+  virtual void setMusicVolume(float v) = 0;    // 0..1
+  virtual void setEffectsVolume(float v) = 0;  // 0..1
 };
 
 // One recorded call of the headless back end.
@@ -32,7 +32,7 @@ struct AudioCall {
 };
 
 class AudioEngine {
-public:
+ public:
   static AudioEngine& getInstance();
   // Returns a non-zero id.
   unsigned playEffect(const std::string& file, bool loop = false);
@@ -47,13 +47,13 @@ public:
   float getEffectsVolume() const { return effectsVolume_; }
   void preloadEffect(const std::string&) {}
 
-  void setBackend(std::shared_ptr<AudioBackend> b);  // null: record only
+  void setBackend(std::shared_ptr<AudioBackend> b);               // null: record only
   const std::vector<AudioCall>& calls() const { return calls_; }  // every call, in order
   void clearCalls() { calls_.clear(); }
   using Observer = std::function<void(const AudioCall&)>;
   void setObserver(Observer o) { observer_ = std::move(o); }
 
-private:
+ private:
   void record(AudioCall c);
   std::shared_ptr<AudioBackend> backend_;
   std::vector<AudioCall> calls_;

@@ -14,18 +14,18 @@ namespace pe {
 // Objects start with one reference. create() functions hand that reference to the autorelease
 // pool, which drops it at the end of the frame unless someone retained the object meanwhile.
 class Ref {
-public:
+ public:
   Ref() = default;
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
   virtual ~Ref() = default;
 
   void retain() { ++refs_; }
-  void release();            // deletes the object at zero
-  Ref* autorelease();        // hands one reference to the current pool
+  void release();      // deletes the object at zero
+  Ref* autorelease();  // hands one reference to the current pool
   unsigned referenceCount() const { return refs_; }
 
-private:
+ private:
   unsigned refs_ = 1;
 };
 
@@ -33,21 +33,29 @@ private:
 void drainAutoreleasePool();
 
 // Strong pointer over Ref (retain on copy, release on destruction).
-template <class T> class RefPtr {
-public:
+template <class T>
+class RefPtr {
+ public:
   RefPtr() = default;
-  RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit by design
+  RefPtr(T* p) : p_(p) {
+    if (p_) p_->retain();
+  }  // NOLINT: implicit by design
   RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
   RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  ~RefPtr() { if (p_) p_->release(); }
-  RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+  ~RefPtr() {
+    if (p_) p_->release();
+  }
+  RefPtr& operator=(RefPtr o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
   T* get() const { return p_; }
   T* operator->() const { return p_; }
   T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
   bool operator==(const RefPtr& o) const { return p_ == o.p_; }
 
-private:
+ private:
   T* p_ = nullptr;
 };
 
@@ -59,8 +67,16 @@ struct Vec2 {
   Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
   Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
   Vec2 operator*(float s) const { return {x * s, y * s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   bool operator==(const Vec2&) const = default;
   float length() const;
   float distance(Vec2 o) const { return (*this - o).length(); }
@@ -98,7 +114,7 @@ struct Affine {
   Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Affine operator*(const Affine& inner) const;  // this after inner
   Affine inverse() const;
-  Rect apply(const Rect& r) const;              // axis-aligned box of the transformed corners
+  Rect apply(const Rect& r) const;  // axis-aligned box of the transformed corners
 };
 
 // ---- Colours -----------------------------------------------------------------------------
@@ -131,14 +147,14 @@ void setRandomSource(RandomSource source);  // empty restores the system source
 
 // Scripted source: returns the queued values in order, then a seeded generator's.
 class ScriptedRandom {
-public:
+ public:
   explicit ScriptedRandom(uint64_t seed = 1);
   void push(uint32_t value);
   uint32_t next();
   size_t queued() const { return queue_.size() - head_; }
   void install();  // makes this the game's source (keep the object alive while installed)
 
-private:
+ private:
   std::vector<uint32_t> queue_;
   size_t head_ = 0;
   uint64_t state_;
@@ -147,7 +163,7 @@ private:
 // ---- Clock -------------------------------------------------------------------------------
 // Wall clock for local dates. Production reads the system clock; the simulator sets it.
 struct WallTime {
-  int64_t seconds = 0;       // since the epoch, UTC
+  int64_t seconds = 0;  // since the epoch, UTC
   int32_t microseconds = 0;
 };
 WallTime wallNow();

@@ -18,11 +18,18 @@ class ActionManager;
 // A scene change with an animation. It draws both scenes; it never changes their own position,
 // scale or actions. The incoming scene is the running scene from the transition's start.
 class TransitionScene : public Scene {
-public:
+ public:
   enum class Kind {
-    PageTurnForward, PageTurnBackward,
-    MoveInTop, MoveInBottom, MoveInLeft, MoveInRight,
-    SlideInTop, SlideInBottom, SlideInLeft, SlideInRight,
+    PageTurnForward,
+    PageTurnBackward,
+    MoveInTop,
+    MoveInBottom,
+    MoveInLeft,
+    MoveInRight,
+    SlideInTop,
+    SlideInBottom,
+    SlideInLeft,
+    SlideInRight,
     ShrinkGrow,
   };
   static TransitionScene* create(Kind kind, float duration, Scene* incoming);
@@ -34,7 +41,7 @@ public:
   // Progress 0..1 of the running transition (for drawing).
   float progress() const;
 
-private:
+ private:
   friend class Director;
   Kind kind_ = Kind::ShrinkGrow;
   float duration_ = 0;
@@ -46,7 +53,8 @@ private:
 struct TransitionPageTurn {
   static TransitionScene* create(float t, Scene* s, bool backwards) {
     return TransitionScene::create(backwards ? TransitionScene::Kind::PageTurnBackward
-                                             : TransitionScene::Kind::PageTurnForward, t, s);
+                                             : TransitionScene::Kind::PageTurnForward,
+                                   t, s);
   }
 };
 #define PE_TRANSITION(Name, K)                                        \
@@ -71,7 +79,7 @@ PE_TRANSITION(TransitionShrinkGrow, ShrinkGrow)
 // before the new scene's transition has ended are dropped with a log line. No touches and no
 // back key are delivered during a transition.
 class Director {
-public:
+ public:
   static Director& getInstance();
 
   // ---- Window and design space ----
@@ -103,10 +111,10 @@ public:
   void stopAnimation() { animating_ = false; }  // drawing, timers and actions stop
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
-  void mainLoop(float dt);           // one frame (nothing but input queueing when stopped)
+  void mainLoop(float dt);  // one frame (nothing but input queueing when stopped)
   uint64_t frameCount() const { return frames_; }
-  double getTotalTime() const;       // game time, seconds (advances only while animating)
-  int64_t frameTimeMillis() const;   // the frame time in whole milliseconds
+  double getTotalTime() const;      // game time, seconds (advances only while animating)
+  int64_t frameTimeMillis() const;  // the frame time in whole milliseconds
   const std::vector<struct DrawCommand>& lastFrameCommands() const;
   // Draws the running scene (with its transition) into a command list without presenting it.
   void drawScene(class RenderContext& ctx);
@@ -129,7 +137,7 @@ public:
   void removeBackKeyHandler(uint64_t handle);
   void removeBackKeyHandlersFor(const Node* owner);  // a node going away drops its handlers
 
-private:
+ private:
   Director();
   void applyPendingScene();
   void deliverInput();
@@ -155,7 +163,7 @@ private:
 
 // The application object the platform starts. The game derives from it.
 class Application {
-public:
+ public:
   Application();
   virtual ~Application();
   static Application* getInstance();

@@ -7,9 +7,9 @@
 namespace pe {
 
 class FileUtils {
-public:
+ public:
   static FileUtils& getInstance();
-  void setResourceRoot(const std::string& dir);   // default: the game's Resources/
+  void setResourceRoot(const std::string& dir);  // default: the game's Resources/
   const std::string& getResourceRoot() const { return root_; }
   // The full path of a resource, or "" (with one log line per name: "Missing asset: NAME").
   std::string fullPathForFilename(const std::string& name);
@@ -19,7 +19,7 @@ public:
   // Ends with '/'; the directory is created on first use.
   const std::string& getWritablePath() const;
 
-private:
+ private:
   FileUtils();
   std::string root_, writable_;
   mutable bool writableMade_ = false;

@@ -9,7 +9,9 @@
 
 namespace pe {
 
-struct NativeObject { std::string description; };  // an object handed back (ignored by callers)
+struct NativeObject {
+  std::string description;
+};  // an object handed back (ignored by callers)
 using NativeArg = std::variant<std::string, bool, int>;
 using NativeResult = std::variant<std::monostate, std::string, bool, int, NativeObject>;
 
@@ -19,7 +21,7 @@ struct MethodInfo {
 };
 
 class NativeBackend {
-public:
+ public:
   virtual ~NativeBackend() = default;
   virtual bool hasStaticMethod(const std::string& cls, const std::string& method,
                                const std::string& sig) = 0;

@@ -26,7 +26,8 @@ struct TimerKey {
 };
 
 // Turns a member function pointer into a stable callback identity.
-template <class F> std::string callbackId(F fn) {
+template <class F>
+std::string callbackId(F fn) {
   std::string id(typeid(F).name());
   id.push_back('#');
   id.append(reinterpret_cast<const char*>(&fn), sizeof(fn));
@@ -36,7 +37,7 @@ template <class F> std::string callbackId(F fn) {
 constexpr unsigned kRepeatForever = UINT_MAX - 1;
 
 class Node : public Ref {
-public:
+ public:
   static Node* create();
   Node();
   ~Node() override;
@@ -61,8 +62,14 @@ public:
   bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
   virtual void setContentSize(const Size& s);
   const Size& getContentSize() const { return contentSize_; }
-  void setScale(float s) { setScaleX(s); setScaleY(s); }
-  void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+  void setScale(float s) {
+    setScaleX(s);
+    setScaleY(s);
+  }
+  void setScale(float sx, float sy) {
+    setScaleX(sx);
+    setScaleY(sy);
+  }
   void setScaleX(float s);
   void setScaleY(float s);
   float getScale() const { return scaleX_; }  // the x scale (both when uniform)
@@ -131,25 +138,29 @@ public:
   // ---- Timers ----
   // Asking for a timer that is already pending keeps it (elapsed time and mode) and only sets its
   // interval (for a one-shot, its delay). repeat n runs n + 1 times.
-  template <class T> void schedule(void (T::*fn)(float), float interval = 0,
-                                   unsigned repeat = kRepeatForever, float delay = 0) {
+  template <class T>
+  void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever,
+                float delay = 0) {
     scheduleTimer(keyFor(fn), bindTimer(fn), interval, repeat, delay, false);
   }
-  template <class T> void schedule(void (T::*fn)(), float interval = 0,
-                                   unsigned repeat = kRepeatForever, float delay = 0) {
+  template <class T>
+  void schedule(void (T::*fn)(), float interval = 0, unsigned repeat = kRepeatForever,
+                float delay = 0) {
     scheduleTimer(keyFor(fn), bindTimer(fn), interval, repeat, delay, false);
   }
-  template <class T> void scheduleOnce(void (T::*fn)(float), float delay) {
+  template <class T>
+  void scheduleOnce(void (T::*fn)(float), float delay) {
     scheduleTimer(keyFor(fn), bindTimer(fn), 0, 0, delay, true);
   }
-  template <class T> void scheduleOnce(void (T::*fn)(), float delay) {
+  template <class T>
+  void scheduleOnce(void (T::*fn)(), float delay) {
     scheduleTimer(keyFor(fn), bindTimer(fn), 0, 0, delay, true);
   }
   template <class F>
-    requires std::is_member_function_pointer_v<F>
+  requires std::is_member_function_pointer_v<F>
   void unschedule(F fn) { unscheduleTimer(keyFor(fn)); }
   template <class F>
-    requires std::is_member_function_pointer_v<F>
+  requires std::is_member_function_pointer_v<F>
   bool isScheduled(F fn) const { return isTimerScheduled(keyFor(fn)); }
   // Timers with a caller-chosen name instead of a member function.
   void schedule(std::function<void(float)> cb, const std::string& name, float interval,
@@ -168,7 +179,7 @@ public:
   bool isRunning() const { return running_; }
   virtual void onEnter();  // the node is now part of the running scene
   virtual void onExit();
-  void cleanup();          // stops its and its children's actions and timers
+  void cleanup();  // stops its and its children's actions and timers
 
   // Adds this node's drawing to a render context (back ends call it through the director).
   virtual void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity);
@@ -177,19 +188,24 @@ public:
   // Relative changes made by by-actions since creation; absolute actions shift by them.
   Vec2 relativeMoveTotal() const { return relMove_; }
   float relativeRotationTotal() const { return relRotation_; }
-  void addRelativeMove(Vec2 d);           // moves the node and records the change
-  void addRelativeRotation(float deg);    // rotates the node and records the change
+  void addRelativeMove(Vec2 d);         // moves the node and records the change
+  void addRelativeRotation(float deg);  // rotates the node and records the change
 
   uint64_t creationOrder() const { return creationOrder_; }
 
-protected:
+ protected:
   friend class Scene;  // reads its children's order of adding
-  template <class F> TimerKey keyFor(F fn) const { return TimerKey{this, callbackId(fn)}; }
-  template <class T> std::function<void(float)> bindTimer(void (T::*fn)(float)) {
+  template <class F>
+  TimerKey keyFor(F fn) const {
+    return TimerKey{this, callbackId(fn)};
+  }
+  template <class T>
+  std::function<void(float)> bindTimer(void (T::*fn)(float)) {
     T* self = static_cast<T*>(this);
     return [self, fn](float dt) { (self->*fn)(dt); };
   }
-  template <class T> std::function<void(float)> bindTimer(void (T::*fn)()) {
+  template <class T>
+  std::function<void(float)> bindTimer(void (T::*fn)()) {
     T* self = static_cast<T*>(this);
     return [self, fn](float) { (self->*fn)(); };
   }
@@ -223,7 +239,7 @@ protected:
 
 // A scene: the root of what is on screen, window-sized, placed by its lower-left corner.
 class Scene : public Node {
-public:
+ public:
   static Scene* create();
   Scene();
   const char* className() const override { return "Scene"; }
@@ -236,7 +252,7 @@ enum class TouchMode { AllAtOnce, OneByOne };
 // A layer: window-sized, placed by its lower-left corner, pivot in its middle. It can receive
 // touches (all-touches or single-touch mode) and the back key.
 class Layer : public Node {
-public:
+ public:
   static Layer* create();
   Layer();
   ~Layer() override;
@@ -271,7 +287,7 @@ public:
   void onEnter() override;
   void onExit() override;
 
-protected:
+ protected:
   void registerTouch();
   void unregisterTouch();
 
@@ -283,14 +299,14 @@ protected:
   uint64_t handlerId_ = 0;  // the dispatcher's handle while registered
   uint64_t backKeyId_ = 0;  // the director's back-key handle while on and running
 
-private:
+ private:
   void registerBackKey();
   void unregisterBackKey();
 };
 
 // A layer filled with one colour (opacity from the colour's alpha).
 class LayerColor : public Layer {
-public:
+ public:
   static LayerColor* create(Color4B color);
   static LayerColor* create(Color4B color, float width, float height);
   const char* className() const override { return "ColorLayer"; }

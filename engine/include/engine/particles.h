@@ -33,7 +33,7 @@ struct ParticleDescription {
 };
 
 class ParticleSystem : public Node {
-public:
+ public:
   // Free: particles move in the world once emitted; Grouped: they live in the emitter's space.
   enum class PositionType { Free, Relative, Grouped };
   static ParticleSystem* create(const std::string& plistFile);  // null if the file is bad
@@ -58,7 +58,7 @@ public:
   void update(float dt);  // stepped every frame while running and not paused
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
-private:
+ private:
   struct Particle {
     Vec2 pos, startPos, dir;
     Color4F color, deltaColor;

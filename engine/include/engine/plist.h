@@ -19,7 +19,9 @@ struct PlistValue {
   bool isDict() const { return std::holds_alternative<PlistDict>(v); }
   bool isArray() const { return std::holds_alternative<PlistArray>(v); }
   bool isString() const { return std::holds_alternative<std::string>(v); }
-  bool isNumber() const { return std::holds_alternative<int64_t>(v) || std::holds_alternative<double>(v); }
+  bool isNumber() const {
+    return std::holds_alternative<int64_t>(v) || std::holds_alternative<double>(v);
+  }
   const PlistDict* dict() const { return std::get_if<PlistDict>(&v); }
   const PlistArray* array() const { return std::get_if<PlistArray>(&v); }
   const std::string* string() const { return std::get_if<std::string>(&v); }

@@ -19,7 +19,7 @@ namespace pe {
 // - timers due in one pass fire by due time, ties in the order they were first asked for;
 // - a paused target's timers keep their elapsed time and wait.
 class Scheduler {
-public:
+ public:
   Scheduler();
   ~Scheduler();
   void schedule(const TimerKey& key, Node* target, std::function<void(float)> cb, float interval,
@@ -33,7 +33,7 @@ public:
   double now() const;     // seconds of scheduler time (advances only with passes)
   size_t count() const;
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -10,27 +10,30 @@
 namespace pe {
 
 // An image as the engine knows it: its file, its pixel size (read from the PNG itself) and, once a
-// drawing back end has seen it, the back end's handle. Pixels are loaded only by back ends that draw.
+// drawing back end has seen it, the back end's handle. Pixels are loaded only by back ends that
+// draw.
 class Texture2D : public Ref {
-public:
+ public:
   // Reads the image's size from the file; null (and one log line) when it is missing or not a PNG.
   static Texture2D* createFromFile(const std::string& name);
   // A texture made in memory (render targets, label pictures); RGBA, width * height * 4 bytes.
   static Texture2D* createFromPixels(int width, int height, std::vector<uint8_t> rgba);
   ~Texture2D() override;
 
-  const std::string& getName() const { return name_; }      // as asked for, e.g. "fruit1.png"
-  const std::string& getPath() const { return path_; }      // full path on disk, empty if in memory
+  const std::string& getName() const { return name_; }  // as asked for, e.g. "fruit1.png"
+  const std::string& getPath() const { return path_; }  // full path on disk, empty if in memory
   Size getContentSize() const { return Size(float(width_), float(height_)); }
   int getPixelsWide() const { return width_; }
   int getPixelsHigh() const { return height_; }
   // RGBA pixels (loaded from the file on first use); empty if the file cannot be decoded.
   const std::vector<uint8_t>& pixels();
   // Back-end data kept with the texture (a GPU texture, say), released with it.
-  struct BackendData { virtual ~BackendData() = default; };
+  struct BackendData {
+    virtual ~BackendData() = default;
+  };
   std::map<const void*, std::unique_ptr<BackendData>>& backendData() { return backend_; }
 
-private:
+ private:
   Texture2D() = default;
   std::string name_, path_;
   int width_ = 0, height_ = 0;
@@ -42,20 +45,20 @@ private:
 // Shared textures by file name. Removing all drops only the cache's hold: nodes still showing a
 // texture keep it.
 class TextureCache {
-public:
+ public:
   static TextureCache& getInstance();
   Texture2D* addImage(const std::string& name);  // null when the image cannot be loaded
   void removeAllTextures();
   size_t count() const { return textures_.size(); }
 
-private:
+ private:
   std::map<std::string, RefPtr<Texture2D>> textures_;
 };
 
 class Sprite : public Node {
-public:
-  static Sprite* create();                               // no picture, size 0
-  static Sprite* create(const std::string& file);        // null when the image is missing
+ public:
+  static Sprite* create();                         // no picture, size 0
+  static Sprite* create(const std::string& file);  // null when the image is missing
   static Sprite* createWithTexture(Texture2D* texture);
   Sprite();
   const char* className() const override { return "Sprite"; }
@@ -73,7 +76,7 @@ public:
 
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
-protected:
+ protected:
   RefPtr<Texture2D> texture_;
   bool flipX_ = false, flipY_ = false;
 };

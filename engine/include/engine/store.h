@@ -13,7 +13,7 @@ namespace pe {
 // holds the values of the last flush or a later one, never a torn mix. A file that is not a valid
 // store is moved aside ("<file>.corrupt-<n>") with a log line, and the game starts with defaults.
 class KeyValueStore {
-public:
+ public:
   enum class Type { Bool, Int, Float };
   struct Value {
     Type type = Type::Int;
@@ -44,7 +44,7 @@ public:
   KeyValueStore();
   ~KeyValueStore();
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
