@@ -1,0 +1,74 @@
+// The whole game on the headless runtime, as the platform would start it: a temporary store, the
+// recording desktop platform side, the globals at their start values and the game's log kept
+// (the last lines only, so long soaks stay small).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "../../engine/backends/headless/headless.h"
+#include "app/GameApplication.h"
+#include "app/Globals.h"
+#include "bridge/DesktopPlatformSide.h"
+#include "engine/engine.h"
+#include "title/KovMultiLanguageString.h"
+
+class GameWorld {
+ public:
+  GameWorld(uint64_t seed, int64_t clock) {
+    pe::headless::Options o;
+    o.seed = seed;
+    o.clockStart = clock;
+    runtime_ = std::make_unique<pe::headless::Runtime>(o);
+    ResetGlobals();
+    KovMultiLanguageStringReset();
+    platform_ = std::make_shared<DesktopPlatformSide>();
+    platform_->setLanguage("en");
+    pe::native::setBackend(platform_);
+    pe::setLogSink([this](const std::string& line) {
+      ++logCount_;
+      logs_.push_back(line);
+      if (logs_.size() > kKeptLines) logs_.pop_front();
+    });
+  }
+  ~GameWorld() {
+    pe::setLogSink({});
+    pe::native::setBackend(nullptr);
+    runtime_.reset();
+    KovMultiLanguageStringReset();
+    ResetGlobals();
+  }
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
+
+  pe::headless::Runtime& runtime() { return *runtime_; }
+  pe::KeyValueStore& store() { return pe::KeyValueStore::getInstance(); }
+  pe::Director& director() { return pe::Director::getInstance(); }
+  DesktopPlatformSide& platform() { return *platform_; }
+
+  void launch() {
+    app.applicationDidFinishLaunching();
+    runtime_->frames(1);
+  }
+
+  const std::deque<std::string>& lastLogs() const { return logs_; }
+  uint64_t logCount() const { return logCount_; }
+  bool loggedSince(uint64_t count, const std::string& text) const {
+    uint64_t newLines = logCount_ - count;
+    for (size_t i = logs_.size() > newLines ? logs_.size() - newLines : 0; i < logs_.size(); ++i) {
+      if (logs_[i].find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  GameApplication app;
+
+ private:
+  static constexpr size_t kKeptLines = 200;
+  std::unique_ptr<pe::headless::Runtime> runtime_;
+  std::shared_ptr<DesktopPlatformSide> platform_;
+  std::deque<std::string> logs_;
+  uint64_t logCount_ = 0;
+};

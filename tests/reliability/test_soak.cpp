@@ -1,0 +1,484 @@
+// Seeded random play through the real game: taps and drags (mostly on what is on screen), two-
+// finger swipes, the back key, trips to the background and calls from the platform side, for a
+// few thousand frames per seed. Every frame the world must still make sense: one running scene,
+// a consistent scene graph, and saved progress within its bounds. A broken run leaves a
+// panda-sim script that replays it ("soak-seed-N.sim" in the test's temporary folder).
+//
+// PANDA_SOAK_SEEDS and PANDA_SOAK_FRAMES make the soak longer for a local run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../tools/sim/SceneQuery.h"
+#include "GameWorld.h"
+#include "bridge/NativeBridge.h"
+
+using namespace pe;
+using Phase = TouchDispatcher::Phase;
+
+namespace {
+
+constexpr int64_t kClock = 1710496800;  // 2024-03-15 10:00 UTC
+constexpr size_t kNodeLimit = 20000;    // far above any scene; more means nodes pile up
+
+int envInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  int n = std::atoi(v);
+  return n > 0 ? n : fallback;
+}
+
+// A word as panda-sim reads it back: quoted when it holds blanks, quotes, '#' or nothing.
+std::string scriptWord(const std::string& s) {
+  bool plain = !s.empty() && s.find_first_of(" \t\r\"#\\") == std::string::npos;
+  if (plain) return s;
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') q.push_back('\\');
+    q.push_back(c);
+  }
+  return q + "\"";
+}
+
+std::string localClockWords(int64_t epoch) {
+  std::time_t t = static_cast<std::time_t>(epoch);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  return buf;
+}
+
+// Walks a tree and reports the first node whose parent pointer disagrees with the child lists.
+bool treeConsistent(Node* node, std::string& why, size_t& count, int depth = 0) {
+  ++count;
+  if (depth > 64) {
+    why = std::string("tree deeper than 64 below ") + node->className();
+    return false;
+  }
+  std::set<Node*> seen;
+  for (Node* child : node->getChildren()) {
+    if (!child) {
+      why = std::string("null child under ") + node->className();
+      return false;
+    }
+    if (child->getParent() != node) {
+      why = std::string(child->className()) + " listed under " + node->className() +
+            " has another parent";
+      return false;
+    }
+    if (!seen.insert(child).second) {
+      why = std::string(child->className()) + " listed twice under " + node->className();
+      return false;
+    }
+    if (!treeConsistent(child, why, count, depth + 1)) return false;
+  }
+  return true;
+}
+
+class Soak {
+ public:
+  explicit Soak(uint64_t seed)
+      : seed_(seed), clock_(kClock + int64_t(seed % 24) * 3600), rng_(seed), world_(seed, clock_) {
+    script_.push_back("# soak seed " + std::to_string(seed));
+    script_.push_back("clock " + localClockWords(clock_));
+    world_.store().setObserver(
+        [this](const char* op, const std::string& key, const KeyValueStore::Value* v) {
+          if (std::string(op) == "set" && v) checkWrite(key, v->number);
+        });
+  }
+  ~Soak() { world_.store().setObserver({}); }
+
+  // A store as a returning player may have left it (some seeds start from a fresh install).
+  void primeStore() {
+    if (seed_ % 3 == 0) return;
+    auto setInt = [&](const std::string& key, int v) {
+      world_.store().setIntegerForKey(key, v);
+      script_.push_back("store-set int " + scriptWord(key) + " " + std::to_string(v));
+    };
+    world_.store().setBoolForKey(keys::IsFirstRunDone, true);
+    script_.push_back(std::string("store-set bool ") + keys::IsFirstRunDone + " true");
+    setInt(keys::CurrentPandaNo, 1);
+    setInt(keys::smileProgress(1), pick(0, 100));
+    setInt(keys::energyProgress(1), pick(0, 100));
+    setInt(keys::CoinsKey, pick(0, 3) == 0 ? 0 : pick(0, 400));
+    setInt(keys::MinigameLevelNo, pick(0, 8));
+    setInt(keys::HourLastPlayed, pick(0, 23));
+    for (int n = 1; n <= 5; ++n) setInt(keys::fruitStock(n), pick(0, 4));
+    world_.store().flush();
+    levelFloor_ = world_.store().getIntegerForKey(keys::MinigameLevelNo);
+  }
+
+  // Launches and plays until `frames` frames have run or an invariant breaks.
+  void play(int frames) {
+    script_.push_back("launch");
+    world_.launch();
+    ++frame_;
+    if (!check()) return;
+    while (failure_.empty() && frame_ < frames) step();
+    if (failure_.empty()) releaseAll();
+  }
+
+  const std::string& failure() const { return failure_; }
+  const std::vector<std::string>& script() const { return script_; }
+  int framesRun() const { return frame_; }
+  int inputs() const { return inputs_; }
+  size_t maxNodes() const { return maxNodes_; }
+  const std::map<std::string, int>& scenesSeen() const { return scenes_; }
+  const std::deque<std::string>& lastLogs() const { return world_.lastLogs(); }
+
+ private:
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+
+  void fail(const std::string& why) {
+    if (failure_.empty()) failure_ = "frame " + std::to_string(frame_) + ": " + why;
+  }
+
+  void checkWrite(const std::string& key, double v) {
+    if (key == keys::smileProgress(1) || key == keys::energyProgress(1)) {
+      if (v < 0 || v > 100) fail(key + " written as " + std::to_string(v));
+    } else if (key == keys::CoinsKey) {
+      if (v < 0) fail("Coins written as " + std::to_string(v));
+    } else if (key == keys::MinigameLevelNo) {
+      if (v < levelFloor_) {
+        fail("Minigame_LevelNo written down from " + std::to_string(levelFloor_) + " to " +
+             std::to_string(v));
+      }
+    }
+  }
+
+  bool check() {
+    Director& d = world_.director();
+    Scene* running = d.getRunningScene();
+    if (!running) {
+      fail("no running scene");
+      return false;
+    }
+    if (!running->isRunning()) fail("the running scene is not running");
+    if (TransitionScene* tr = d.getTransition(); tr && tr->incoming() != running) {
+      fail("the transition's incoming scene is not the running scene");
+    }
+    std::string why;
+    size_t count = 0;
+    if (!treeConsistent(running, why, count)) fail("running scene: " + why);
+    if (Scene* out = d.getOutgoingScene()) {
+      if (out == running) fail("the outgoing scene is the running scene");
+      if (!treeConsistent(out, why, count)) fail("outgoing scene: " + why);
+    }
+    maxNodes_ = std::max(maxNodes_, count);
+    if (count > kNodeLimit) fail(std::to_string(count) + " nodes on screen");
+    std::string name = running->layerClassName();
+    if (name != lastScene_) {
+      ++scenes_[name];
+      lastScene_ = name;
+    }
+
+    KeyValueStore& s = world_.store();
+    for (const std::string& key : {keys::smileProgress(1), keys::energyProgress(1)}) {
+      int v = s.getIntegerForKey(key);
+      if (v < 0 || v > 100) fail(key + " is " + std::to_string(v));
+    }
+    if (int c = s.getIntegerForKey(keys::CoinsKey); c < 0) fail("Coins is " + std::to_string(c));
+    if (Coins < 0) fail("the coins mirror is " + std::to_string(Coins));
+    int level = s.getIntegerForKey(keys::MinigameLevelNo);
+    if (level < levelFloor_) {
+      fail("Minigame_LevelNo went down from " + std::to_string(levelFloor_) + " to " +
+           std::to_string(level));
+    }
+    levelFloor_ = std::max(levelFloor_, level);
+    return failure_.empty();
+  }
+
+  // ---- Input, recorded as script lines ----
+  bool frames(int n) {
+    if (!script_.empty() && script_.back().rfind("frames ", 0) == 0) {
+      int before = std::atoi(script_.back().c_str() + 7);
+      script_.back() = "frames " + std::to_string(before + n);
+    } else {
+      script_.push_back("frames " + std::to_string(n));
+    }
+    for (int i = 0; i < n; ++i) {
+      world_.runtime().frames(1);
+      ++frame_;
+      if (!check()) return false;
+    }
+    return true;
+  }
+
+  void touches(Phase phase, std::vector<std::pair<int, Vec2>> t) {
+    static const char* const names[] = {"down", "move", "up", "cancel"};
+    std::string line = names[int(phase)];
+    for (const auto& [id, p] : t) {
+      line += " " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y)) + " " +
+              std::to_string(id);
+      if (phase == Phase::Began) down_.insert(id);
+      if (phase == Phase::Ended || phase == Phase::Cancelled) down_.erase(id);
+    }
+    script_.push_back(line);
+    ++inputs_;
+    world_.runtime().touches(phase, std::move(t));
+  }
+
+  Vec2 anywhere() { return Vec2(float(pick(0, 1023)), float(pick(0, 767))); }
+
+  // A point on something the scene shows (a sprite or an image button), else anywhere.
+  Vec2 onSomething() {
+    std::vector<Rect> boxes;
+    scenequery::forEachDrawn(
+        world_.director().getRunningScene(),
+        [&](Node* node) {
+          if (scenequery::imageOf(node).empty()) return;
+          Rect b = scenequery::worldBox(node);
+          if (b.size.width >= 1 && b.size.height >= 1) boxes.push_back(b);
+        },
+        true, true);
+    if (boxes.empty()) return anywhere();
+    const Rect& b = boxes[size_t(pick(0, int(boxes.size()) - 1))];
+    float fx = chance(0.5) ? 0.5f : float(pick(10, 90)) / 100.0f;
+    float fy = chance(0.5) ? 0.5f : float(pick(10, 90)) / 100.0f;
+    float x = std::clamp(b.getMinX() + b.size.width * fx, 0.0f, 1023.0f);
+    float y = std::clamp(b.getMinY() + b.size.height * fy, 0.0f, 767.0f);
+    return Vec2(float(int(x)), float(int(y)));
+  }
+
+  Vec2 target() { return chance(0.8) ? onSomething() : anywhere(); }
+
+  void tap() {
+    Vec2 p = target();
+    touches(Phase::Began, {{0, p}});
+    if (!frames(chance(0.85) ? pick(1, 6) : pick(20, 90))) return;
+    touches(Phase::Ended, {{0, p}});
+    frames(1);
+  }
+
+  void drag(int fingers) {
+    Vec2 from = target(), to = chance(0.6) ? onSomething() : anywhere();
+    auto at = [&](Vec2 p) {
+      std::vector<std::pair<int, Vec2>> t{{0, p}};
+      if (fingers == 2) t.push_back({1, Vec2(p.x + 60, p.y)});
+      return t;
+    };
+    touches(Phase::Began, at(from));
+    if (!frames(1)) return;
+    int steps = pick(3, 40);
+    for (int k = 1; k <= steps; ++k) {
+      Vec2 p = from + (to - from) * (float(k) / float(steps));
+      touches(Phase::Moved, at(Vec2(float(int(p.x)), float(int(p.y)))));
+      if (!frames(1)) return;
+    }
+    // Now and then the system takes the touches away instead of a lift.
+    touches(chance(0.1) ? Phase::Cancelled : Phase::Ended, at(to));
+    frames(1);
+  }
+
+  // A second finger lands and lifts during a one-finger drag.
+  void secondFinger() {
+    Vec2 a = target(), b = anywhere();
+    touches(Phase::Began, {{0, a}});
+    if (!frames(pick(1, 5))) return;
+    touches(Phase::Began, {{1, b}});
+    if (!frames(pick(1, 5))) return;
+    touches(Phase::Moved, {{0, a + Vec2(30, 0)}, {1, b + Vec2(0, 30)}});
+    if (!frames(pick(1, 5))) return;
+    if (chance(0.5)) {
+      touches(Phase::Ended, {{0, a + Vec2(30, 0)}, {1, b + Vec2(0, 30)}});
+    } else {
+      touches(Phase::Ended, {{1, b + Vec2(0, 30)}});
+      if (!frames(pick(1, 5))) return;
+      touches(Phase::Ended, {{0, a + Vec2(30, 0)}});
+    }
+    frames(1);
+  }
+
+  // Events no well-behaved platform sends: lifts and moves of fingers that are not down.
+  void strayTouch() {
+    Vec2 p = anywhere();
+    int id = pick(0, 3);
+    Phase phase = chance(0.5) ? Phase::Moved : chance(0.5) ? Phase::Ended : Phase::Cancelled;
+    touches(phase, {{id, p}});
+    frames(1);
+  }
+
+  void backKey() {
+    script_.push_back("back");
+    ++inputs_;
+    world_.runtime().back();
+    frames(chance(0.7) ? 1 : pick(2, 30));
+  }
+
+  void backgroundTrip() {
+    script_.push_back("background");
+    ++inputs_;
+    world_.app.applicationDidEnterBackground();
+    if (!frames(pick(1, 60))) return;
+    if (chance(0.4)) platformCall();  // an advertisement's activity reports back meanwhile
+    script_.push_back("foreground");
+    world_.app.applicationWillEnterForeground();
+    frames(1);
+  }
+
+  std::string scaleText() {
+    switch (pick(0, 7)) {
+      case 0:
+        return std::to_string(pick(0, 99));
+      case 1:
+        return " " + std::to_string(pick(80, 99)) + " ";
+      case 2:
+        return std::to_string(-pick(1, 200));
+      case 3:
+        return std::to_string(pick(100, 100000));
+      case 4:
+        return "";
+      case 5:
+        return std::to_string(pick(0, 99)) + "px";
+      case 6:
+        return std::string(size_t(pick(3, 40)), char('0' + pick(0, 9)));
+      default: {
+        std::string s;
+        int n = pick(1, 12);
+        for (int i = 0; i < n; ++i) s.push_back(char(pick(32, 126)));
+        return s;
+      }
+    }
+  }
+
+  void platformCall() {
+    ++inputs_;
+    switch (pick(0, 3)) {
+      case 0: {
+        std::string text = scaleText();
+        script_.push_back("callback ScaleMyView " + scriptWord(text));
+        NativeBridge::ScaleMyView(text);
+        break;
+      }
+      case 1:
+        script_.push_back("callback isAdColonyAdAvailable");
+        NativeBridge::isAdColonyAdAvailable();
+        break;
+      case 2:
+        script_.push_back("callback AdColonyVideoShown");
+        NativeBridge::AdColonyVideoShown();
+        break;
+      default:
+        script_.push_back("callback saveShareCallback");
+        NativeBridge::saveShareCallback();
+        break;
+    }
+  }
+
+  void step() {
+    int r = pick(0, 99);
+    if (r < 38) {
+      tap();
+    } else if (r < 52) {
+      drag(1);
+    } else if (r < 58) {
+      drag(2);
+    } else if (r < 61) {
+      secondFinger();
+    } else if (r < 63) {
+      strayTouch();
+    } else if (r < 68) {
+      backKey();
+    } else if (r < 71) {
+      backgroundTrip();
+    } else if (r < 78) {
+      platformCall();
+      frames(1);
+    } else {
+      frames(chance(0.7) ? pick(1, 30) : pick(60, 240));
+    }
+  }
+
+  // Lifts every finger still down, then lets the game settle.
+  void releaseAll() {
+    std::vector<std::pair<int, Vec2>> t;
+    for (int id : down_) t.push_back({id, Vec2(512, 384)});
+    if (!t.empty()) touches(Phase::Ended, t);
+    frames(60);
+  }
+
+  uint64_t seed_;
+  int64_t clock_;
+  std::mt19937_64 rng_;
+  GameWorld world_;
+  std::vector<std::string> script_;
+  std::set<int> down_;
+  std::string failure_;
+  std::string lastScene_;
+  std::map<std::string, int> scenes_;
+  int frame_ = 0, inputs_ = 0;
+  int levelFloor_ = 0;
+  size_t maxNodes_ = 0;
+};
+
+std::string writeReproducer(uint64_t seed, const std::vector<std::string>& script) {
+  std::string path = ::testing::TempDir() + "soak-seed-" + std::to_string(seed) + ".sim";
+  std::ofstream out(path);
+  for (const auto& line : script) out << line << "\n";
+  return path;
+}
+
+class SoakTest : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(SoakTest, RandomPlayKeepsTheWorldConsistent) {
+  const int frames = envInt("PANDA_SOAK_FRAMES", 2400);
+  Soak soak(GetParam());
+  soak.primeStore();
+  soak.play(frames);
+
+  std::ostringstream seen;
+  for (const auto& [name, visits] : soak.scenesSeen()) seen << " " << name << "x" << visits;
+  std::printf("seed %llu: %d frames, %d inputs, up to %zu nodes; scenes:%s\n",
+              static_cast<unsigned long long>(GetParam()), soak.framesRun(), soak.inputs(),
+              soak.maxNodes(), seen.str().c_str());
+
+  if (!soak.failure().empty()) {
+    std::string path = writeReproducer(GetParam(), soak.script());
+    std::ostringstream tail;
+    const auto& lines = soak.script();
+    for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i) {
+      tail << "  " << lines[i] << "\n";
+    }
+    std::ostringstream logs;
+    const auto& last = soak.lastLogs();
+    for (size_t i = last.size() > 15 ? last.size() - 15 : 0; i < last.size(); ++i) {
+      logs << "  " << last[i] << "\n";
+    }
+    FAIL() << soak.failure() << "\nreplay: panda-sim --seed " << GetParam() << " " << path
+           << "\nlast inputs:\n"
+           << tail.str() << "last log lines:\n"
+           << logs.str();
+  }
+}
+
+// Past the splash and the title the soak must reach the room; otherwise it soaks nothing.
+TEST(SoakReach, BiasedTapsReachTheHomeScreen) {
+  Soak soak(11);
+  soak.play(1800);
+  ASSERT_EQ(soak.failure(), "");
+  EXPECT_TRUE(soak.scenesSeen().count("HomeScreen")) << "the soak never left the title screens";
+}
+
+std::vector<uint64_t> soakSeeds() {
+  std::vector<uint64_t> seeds;
+  int n = envInt("PANDA_SOAK_SEEDS", 6);
+  for (int i = 1; i <= n; ++i) seeds.push_back(uint64_t(i));
+  return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::ValuesIn(soakSeeds()));
+
+}  // namespace
