@@ -44,6 +44,7 @@ constexpr Step atOnce() { return Step{true, false, Kind::ShrinkGrow, 0}; }
 
 Step stepFor(SceneId from, SceneId to) {
   if (from == SceneId::Splash && to == SceneId::Title) return atOnce();
+  if (from == SceneId::Title && to == SceneId::Title) return atOnce();  // a language picked
   if (from == SceneId::Title && to == SceneId::Home) return at(Kind::PageTurnForward, 1.2f);
   if (from == SceneId::Home && to == SceneId::Title) return at(Kind::PageTurnBackward, 1.2f);
   if (from == SceneId::Home && (to == SceneId::MiniGames || to == SceneId::Tricks)) {

@@ -122,5 +122,5 @@ void LanguageSelection::Button_TouchMethod(MenuItem* item) {
   std::snprintf(text, sizeof text, "%d", tag);
   demoClass::callMultiLang(text);
   // A new title screen in the new language, at once.
-  Director::getInstance().replaceScene(SceneFlow::create(SceneId::Title));
+  SceneFlow::go(SceneId::Title, SceneId::Title);
 }
