@@ -26,11 +26,12 @@ void Label::refresh() {
   pictureDirty_ = true;
 }
 
-// The picture is asked for once per text, font and size; the headless back end has none, so a
-// headless label draws nothing.
+// The picture is asked for once per text, font, size and text back end; the headless back end
+// has none, so a headless label draws nothing.
 void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) {
-  if (pictureDirty_) {
+  if (pictureDirty_ || pictureGeneration_ != textBackendGeneration()) {
     pictureDirty_ = false;
+    pictureGeneration_ = textBackendGeneration();
     texture_ = text_.empty() ? nullptr : textBackend().render(text_, font_, fontSize_);
   }
   Sprite::draw(ctx, nodeToWorld, opacity);

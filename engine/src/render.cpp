@@ -51,7 +51,15 @@ std::shared_ptr<TextBackend>& textSlot() {
 
 void setRenderBackend(std::shared_ptr<RenderBackend> backend) { renderSlot() = std::move(backend); }
 RenderBackend* renderBackend() { return renderSlot().get(); }
-void setTextBackend(std::shared_ptr<TextBackend> backend) { textSlot() = std::move(backend); }
+namespace {
+uint64_t textGeneration = 0;
+}  // namespace
+
+void setTextBackend(std::shared_ptr<TextBackend> backend) {
+  textSlot() = std::move(backend);
+  ++textGeneration;
+}
+uint64_t textBackendGeneration() { return textGeneration; }
 TextBackend& textBackend() {
   static auto* fixed = new FixedTextBackend();
   if (auto& t = textSlot()) return *t;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#ifdef PANDA_SIM_SDL_SCREENSHOTS
+#include "sdl/sdl_render.h"
+#endif
 
 namespace {
 
@@ -44,6 +47,9 @@ bool writePng(const std::string& file, int width, int height, const std::vector<
 
 ScreenshotResult writeScreenshot(const std::string& file, std::string& why) {
   constexpr int kWidth = 1024, kHeight = 768;
+#ifdef PANDA_SIM_SDL_SCREENSHOTS
+  pe::sdl::installOffscreenDrawing();  // the software renderer: no display needed
+#endif
   pe::RenderBackend* renderer = pe::renderBackend();
   if (!renderer) {
     why = "screenshot not available";

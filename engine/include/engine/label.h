@@ -28,6 +28,7 @@ class Label : public Sprite {
   std::string text_, font_;
   float fontSize_ = 12;
   bool pictureDirty_ = true;
+  uint64_t pictureGeneration_ = 0;  // the text back end that made the picture
 };
 using LabelTTF = Label;
 

@@ -82,5 +82,7 @@ void setRenderBackend(std::shared_ptr<RenderBackend> backend);  // null: draw no
 RenderBackend* renderBackend();
 void setTextBackend(std::shared_ptr<TextBackend> backend);      // null: the fixed measure
 TextBackend& textBackend();
+// Changes whenever a text back end is installed, so pictures made by the last one are redone.
+uint64_t textBackendGeneration();
 
 }  // namespace pe

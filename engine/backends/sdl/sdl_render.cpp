@@ -1,0 +1,390 @@
+// Command lists drawn with SDL_Renderer. Everything is drawn into a target texture first, so a
+// clipping node can be combined with nothing but plain copies: the target is snapshotted before
+// the clipped content, and afterwards the stencil's own triangles, textured with a snapshot at
+// their own screen positions and copied without blending, put back the pixels the content may
+// not change. That needs no stencil buffer and no custom blend mode, so the software renderer
+// draws exactly what a GPU renderer draws.
+#include "sdl/sdl_render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/sprite.h"
+#include "sdl/sdl_text.h"
+
+namespace pe::sdl {
+
+// SDL 2.26's software triangle filler can read one texel outside large textures (its texel index
+// is not clamped at u or v = 0 and 1). Every texture therefore gets a border of one texel
+// repeating its edge, and texture coordinates are mapped into the picture inside the border;
+// GPU renderers sample the same picture.
+struct SdlRenderBackend::Uploaded : Texture2D::BackendData {
+  SDL_Texture* tex = nullptr;
+  float ou = 0, ov = 0, su = 1, sv = 1;  // u' = ou + u * su, v' = ov + v * sv
+  SdlRenderBackend* owner = nullptr;     // null once the back end has gone
+  ~Uploaded() override {
+    if (owner) {
+      owner->live_.erase(this);
+      SDL_DestroyTexture(tex);
+    }
+  }
+};
+
+struct SdlRenderBackend::Target {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  ~Target() {
+    if (tex) SDL_DestroyTexture(tex);
+  }
+};
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+              std::string(info.name) == "software";
+}
+
+std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen() {
+  // The surface is only the renderer's default target; pictures are drawn into textures.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!r) {
+    log("Off-screen drawing not available: %s", SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  std::shared_ptr<SdlRenderBackend> b(new SdlRenderBackend());
+  b->renderer_ = r;
+  b->ownSurface_ = surface;
+  b->ownRenderer_ = true;
+  b->hasScreen_ = false;
+  b->software_ = true;
+  return b;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  // Textures may outlive the renderer: their data forgets it now, and frees nothing later.
+  for (Uploaded* u : live_) {
+    SDL_DestroyTexture(u->tex);
+    u->tex = nullptr;
+    u->owner = nullptr;
+  }
+  live_.clear();
+  frame_.reset();
+  picture_.reset();
+  snapshots_.clear();
+  if (ownRenderer_) SDL_DestroyRenderer(renderer_);
+  if (ownSurface_) SDL_FreeSurface(ownSurface_);
+}
+
+SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
+  auto& data = tex->backendData();
+  auto it = data.find(this);
+  if (it != data.end()) {
+    auto* u = static_cast<Uploaded*>(it->second.get());
+    if (u->owner == this && u->tex) return u;
+    data.erase(it);  // left by an earlier back end at this address
+  }
+  const std::vector<uint8_t>& px = tex->pixels();
+  int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
+  if (px.size() != size_t(w) * size_t(h) * 4) return nullptr;  // undecodable: already logged
+  const int pw = w + 2, ph = h + 2;
+  std::vector<uint8_t> padded(size_t(pw) * size_t(ph) * 4);
+  for (int y = 0; y < ph; ++y) {
+    const uint8_t* src = &px[size_t(std::clamp(y - 1, 0, h - 1)) * size_t(w) * 4];
+    uint8_t* dst = &padded[size_t(y) * size_t(pw) * 4];
+    std::copy(src, src + 4, dst);
+    std::copy(src, src + size_t(w) * 4, dst + 4);
+    std::copy(src + size_t(w - 1) * 4, src + size_t(w) * 4, dst + size_t(w + 1) * 4);
+  }
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
+  if (!t || SDL_UpdateTexture(t, nullptr, padded.data(), pw * 4) != 0) {
+    const std::string& name = tex->getName().empty() ? "(picture in memory)" : tex->getName();
+    if (reported_.insert(name).second)
+      log("Cannot draw %s (%dx%d): %s", name.c_str(), w, h, SDL_GetError());
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  auto u = std::make_unique<Uploaded>();
+  u->tex = t;
+  u->ou = 1.0f / float(pw);
+  u->ov = 1.0f / float(ph);
+  u->su = float(w) / float(pw);
+  u->sv = float(h) / float(ph);
+  u->owner = this;
+  Uploaded* result = u.get();
+  live_.insert(result);
+  data[this] = std::move(u);
+  return result;
+}
+
+bool SdlRenderBackend::ensureTarget(Target& t, int w, int h) {
+  if (t.tex && t.w == w && t.h == h) return true;
+  if (t.tex) SDL_DestroyTexture(t.tex);
+  t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  t.w = t.tex ? w : 0;
+  t.h = t.tex ? h : 0;
+  if (!t.tex) {
+    if (reported_.insert("target").second)
+      log("Cannot make a %dx%d drawing target: %s", w, h, SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+// Snapshots have a border of one pixel around the target's picture, for the same reason as
+// textures.
+void SdlRenderBackend::copyWhole(SDL_Texture* from, SDL_Texture* to, int w, int h) {
+  SDL_SetRenderTarget(renderer_, to);  // a new target starts with no clip rectangle
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+  SDL_Rect area{1, 1, w, h};
+  SDL_RenderCopy(renderer_, from, nullptr, &area);
+}
+
+namespace {
+
+struct Clip {
+  bool inverted = false;
+  bool collecting = true;  // the stencil's commands are being gathered
+  int nested = 0;          // clipping nodes inside the stencil (their geometry counts too)
+  std::vector<SDL_Vertex> stencil;
+};
+
+// SDL 2.26's software triangle filler maps texture coordinates wrongly in triangles much over
+// 512 pixels across (an overflow in its fixed-point steps); such triangles are cut into four
+// at their edges' midpoints until they are small enough.
+constexpr float kLargestSoftwareTriangle = 512;
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+  auto avg = [](Uint8 x, Uint8 y) { return Uint8((unsigned(x) + unsigned(y) + 1) / 2); };
+  return SDL_Vertex{
+      SDL_FPoint{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
+      SDL_Color{avg(a.color.r, b.color.r), avg(a.color.g, b.color.g), avg(a.color.b, b.color.b),
+                avg(a.color.a, b.color.a)},
+      SDL_FPoint{(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
+}
+
+void appendSmall(std::vector<SDL_Vertex>& out, const SDL_Vertex& a, const SDL_Vertex& b,
+                 const SDL_Vertex& c, int depth = 0) {
+  float w = std::max({a.position.x, b.position.x, c.position.x}) -
+            std::min({a.position.x, b.position.x, c.position.x});
+  float h = std::max({a.position.y, b.position.y, c.position.y}) -
+            std::min({a.position.y, b.position.y, c.position.y});
+  if (depth >= 8 || !(w > kLargestSoftwareTriangle || h > kLargestSoftwareTriangle)) {
+    out.insert(out.end(), {a, b, c});
+    return;
+  }
+  SDL_Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+  appendSmall(out, a, ab, ca, depth + 1);
+  appendSmall(out, ab, b, bc, depth + 1);
+  appendSmall(out, ca, bc, c, depth + 1);
+  appendSmall(out, ab, bc, ca, depth + 1);
+}
+
+// Triangles as the renderer can draw them.
+void drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, bool software,
+                   std::vector<SDL_Vertex>& scratch) {
+  size_t n = v.size() / 3 * 3;
+  if (n == 0) return;
+  if (!software) {
+    SDL_RenderGeometry(r, t, v.data(), int(n), nullptr, 0);
+    return;
+  }
+  scratch.clear();
+  for (size_t i = 0; i < n; i += 3) appendSmall(scratch, v[i], v[i + 1], v[i + 2]);
+  SDL_RenderGeometry(r, t, scratch.data(), int(scratch.size()), nullptr, 0);
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& target, Size design) {
+  if (!(design.width > 0 && design.height > 0)) return false;
+  SDL_Renderer* r = renderer_;
+  const float sx = float(target.w) / design.width, sy = float(target.h) / design.height;
+  auto toPixel = [&](Vec2 p) { return SDL_FPoint{p.x * sx, (design.height - p.y) * sy}; };
+
+  std::vector<SDL_Rect> scissors;  // each already intersected with the one below
+  auto applyScissor = [&] {
+    SDL_RenderSetClipRect(r, scissors.empty() ? nullptr : &scissors.back());
+  };
+  auto scissorEmpty = [&] {
+    return !scissors.empty() && (scissors.back().w <= 0 || scissors.back().h <= 0);
+  };
+  std::vector<Clip> clips;
+  std::vector<SDL_Vertex> verts, scratch;
+
+  SDL_SetRenderTarget(r, target.tex);
+  for (const DrawCommand& cmd : commands) {
+    Clip* gathering = !clips.empty() && clips.back().collecting ? &clips.back() : nullptr;
+    switch (cmd.kind) {
+      case DrawCommand::Kind::Triangles: {
+        if (cmd.vertices.empty()) break;
+        if (gathering) {
+          for (const Vertex& v : cmd.vertices)
+            gathering->stencil.push_back(
+                SDL_Vertex{toPixel(v.pos), SDL_Color{255, 255, 255, 255}, SDL_FPoint{0, 0}});
+          break;
+        }
+        if (scissorEmpty()) break;
+        Uploaded* up = nullptr;
+        if (cmd.texture && !(up = textureFor(cmd.texture))) break;
+        SDL_Texture* t = up ? up->tex : nullptr;
+        const float ou = up ? up->ou : 0, ov = up ? up->ov : 0;
+        const float su = up ? up->su : 1, sv = up ? up->sv : 1;
+        SDL_BlendMode mode = cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (t)
+          SDL_SetTextureBlendMode(t, mode);
+        else
+          SDL_SetRenderDrawBlendMode(r, mode);
+        verts.clear();
+        for (const Vertex& v : cmd.vertices)
+          verts.push_back(SDL_Vertex{toPixel(v.pos),
+                                     SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                                     SDL_FPoint{ou + v.uv.x * su, ov + v.uv.y * sv}});
+        drawTriangles(r, t, verts, software_, scratch);
+        break;
+      }
+      case DrawCommand::Kind::ClipBegin:
+        if (gathering) {
+          ++gathering->nested;
+        } else {
+          Clip c;
+          c.inverted = cmd.inverted;
+          clips.push_back(std::move(c));
+        }
+        break;
+      case DrawCommand::Kind::ClipContent: {
+        if (!gathering || gathering->nested > 0) break;
+        gathering->collecting = false;
+        // The picture before the content: what the content may not change is taken from it.
+        size_t depth = clips.size() - 1;
+        while (snapshots_.size() < 2 * depth + 2) snapshots_.push_back(std::make_unique<Target>());
+        if (!ensureTarget(*snapshots_[2 * depth], target.w + 2, target.h + 2)) return false;
+        copyWhole(target.tex, snapshots_[2 * depth]->tex, target.w, target.h);
+        SDL_SetRenderTarget(r, target.tex);
+        applyScissor();
+        break;
+      }
+      case DrawCommand::Kind::ClipEnd: {
+        if (clips.empty()) break;
+        if (gathering) {
+          if (gathering->nested > 0) {
+            --gathering->nested;
+            break;
+          }
+          clips.pop_back();  // no content marker: nothing was drawn
+          break;
+        }
+        Clip c = std::move(clips.back());
+        clips.pop_back();
+        size_t depth = clips.size();
+        SDL_Texture* before = snapshots_[2 * depth]->tex;
+        SDL_Texture* source = before;
+        if (!c.inverted) {
+          // Keep the content only inside the stencil: take the drawn picture, put the one from
+          // before back everywhere, then copy the drawn picture in through the stencil.
+          if (!ensureTarget(*snapshots_[2 * depth + 1], target.w + 2, target.h + 2)) return false;
+          source = snapshots_[2 * depth + 1]->tex;
+          copyWhole(target.tex, source, target.w, target.h);
+          SDL_SetRenderTarget(r, target.tex);
+          applyScissor();
+          SDL_Rect area{1, 1, target.w, target.h};
+          SDL_RenderCopy(r, before, &area, nullptr);
+        }
+        if (!c.stencil.empty()) {
+          for (SDL_Vertex& v : c.stencil)
+            v.tex_coord = SDL_FPoint{(v.position.x + 1) / float(target.w + 2),
+                                     (v.position.y + 1) / float(target.h + 2)};
+          SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+          drawTriangles(r, source, c.stencil, software_, scratch);
+        }
+        break;
+      }
+      case DrawCommand::Kind::ScissorBegin: {
+        if (gathering) break;
+        const Rect& s = cmd.scissor;
+        int x0 = int(std::lround(s.getMinX() * sx)), x1 = int(std::lround(s.getMaxX() * sx));
+        int y0 = int(std::lround((design.height - s.getMaxY()) * sy));
+        int y1 = int(std::lround((design.height - s.getMinY()) * sy));
+        SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        rect = intersect(rect, SDL_Rect{0, 0, target.w, target.h});
+        if (!scissors.empty()) rect = intersect(rect, scissors.back());
+        scissors.push_back(rect);
+        applyScissor();
+        break;
+      }
+      case DrawCommand::Kind::ScissorEnd:
+        if (gathering || scissors.empty()) break;
+        scissors.pop_back();
+        applyScissor();
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+  return true;
+}
+
+void SdlRenderBackend::present(const std::vector<DrawCommand>& commands) {
+  if (!hasScreen_) return;
+  Uint64 start = SDL_GetPerformanceCounter();
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (!frame_) frame_ = std::make_unique<Target>();
+  if (!ensureTarget(*frame_, w, h)) return;
+  SDL_SetRenderTarget(renderer_, frame_->tex);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  draw(commands, *frame_, Director::getInstance().getWinSize());
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetTextureBlendMode(frame_->tex, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, frame_->tex, nullptr, nullptr);
+  lastPresentMs_ =
+      double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  SDL_RenderPresent(renderer_);  // waits for the display's refresh with vsync on
+}
+
+bool SdlRenderBackend::renderToPixels(const std::vector<DrawCommand>& commands, int width,
+                                      int height, std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  if (!picture_) picture_ = std::make_unique<Target>();
+  bool ok = ensureTarget(*picture_, width, height);
+  if (ok) {
+    SDL_SetRenderTarget(renderer_, picture_->tex);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    ok = draw(commands, *picture_, Size(float(width), float(height)));
+  }
+  if (ok) {
+    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) ==
+         0;
+    if (!ok) log("Cannot read the drawn picture back: %s", SDL_GetError());
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  return ok;
+}
+
+bool installOffscreenDrawing() {
+  if (renderBackend()) return true;
+  auto backend = SdlRenderBackend::createOffscreen();
+  if (!backend) return false;
+  setRenderBackend(backend);
+  // Real glyphs in the pictures, but the fixed measure for layout: what the game lays out (and
+  // what its tests and traces see) stays the same with or without pictures.
+  if (dynamic_cast<FixedTextBackend*>(&textBackend()))
+    setTextBackend(std::make_shared<SdlTextBackend>(SdlTextBackend::Measure::Fixed));
+  return true;
+}
+
+}  // namespace pe::sdl

@@ -1,0 +1,64 @@
+// Drawing the engine's command lists with SDL_Renderer: windows, off-screen pictures and the
+// simulator's screenshots (the software renderer, no display needed).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+
+namespace pe::sdl {
+
+class SdlRenderBackend : public RenderBackend {
+ public:
+  // Draws with `renderer` (not owned; it must outlive this object and support target textures).
+  // Frames go to the renderer's default target, the design space stretched over its whole
+  // output, each axis on its own (exact fit).
+  explicit SdlRenderBackend(SDL_Renderer* renderer);
+  // A software renderer on a surface of its own. It has no screen: present() draws nothing and
+  // only renderToPixels() produces pictures. Null (with a log line) if SDL cannot make one.
+  static std::shared_ptr<SdlRenderBackend> createOffscreen();
+  ~SdlRenderBackend() override;
+  SdlRenderBackend(const SdlRenderBackend&) = delete;
+  SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+  void present(const std::vector<DrawCommand>& commands) override;
+  bool renderToPixels(const std::vector<DrawCommand>& commands, int width, int height,
+                      std::vector<uint8_t>& rgba) override;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  // How long the last present() took to draw, in milliseconds (for frame timing).
+  double lastPresentMillis() const { return lastPresentMs_; }
+  // Per-texture GPU data lives in the textures; this many are held now.
+  size_t textureCount() const { return live_.size(); }
+
+ private:
+  struct Target;
+  SdlRenderBackend() = default;
+  bool draw(const std::vector<DrawCommand>& commands, Target& target, Size design);
+  struct Uploaded;
+  Uploaded* textureFor(Texture2D* tex);
+  bool ensureTarget(Target& t, int w, int h);
+  void copyWhole(SDL_Texture* from, SDL_Texture* to, int w, int h);
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* ownSurface_ = nullptr;  // offscreen: the software renderer's surface
+  bool ownRenderer_ = false;
+  bool hasScreen_ = true;
+  bool software_ = false;  // SDL's software renderer (needs small triangles)
+  std::unique_ptr<Target> frame_, picture_;
+  std::vector<std::unique_ptr<Target>> snapshots_;  // one per clipping depth, reused
+  std::set<Uploaded*> live_;
+  std::set<std::string> reported_;
+  double lastPresentMs_ = 0;
+};
+
+// Installs an off-screen drawing back end (and, with it, real text pictures that keep the fixed
+// layout measure) unless a drawing back end is already installed. True when one is available.
+bool installOffscreenDrawing();
+
+}  // namespace pe::sdl

@@ -1,0 +1,125 @@
+// panda-play: the game in a window. Controls (also in the README):
+//   mouse: one finger; Shift held while dragging, the right button, or Ctrl at the press: two
+//   fingers side by side; Escape: the back key; closing the window or Ctrl+C: quit.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/GameApplication.h"
+#include "app/SceneFlow.h"
+#include "bridge/DesktopPlatformSide.h"
+#include "engine/engine.h"
+#include "sdl/sdl_window.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: panda-play [--resources DIR] [--store FILE] [--size WxH] [--software]\n"
+    "                  [--scene NAME] [--bench-frames N]\n"
+    "  --scene NAME        start at a scene (splash, title, home, minigames, tricks, ... or its\n"
+    "                      class name) instead of the splash screen\n"
+    "  --bench-frames N    run N frames, print the drawing times and quit\n";
+
+struct SceneName {
+  const char* alias;
+  SceneId id;
+};
+constexpr SceneName kScenes[] = {
+    {"splash", SceneId::Splash},
+    {"title", SceneId::Title},
+    {"home", SceneId::Home},
+    {"minigames", SceneId::MiniGames},
+    {"tricks", SceneId::Tricks},
+    {"tricks-playarea", SceneId::TricksPlayarea},
+    {"tricks-playarea1", SceneId::TricksPlayarea1},
+    {"fruit-puzzle", SceneId::FruitPuzzle},
+    {"musical", SceneId::Musical},
+    {"dust-remove", SceneId::DustRemove},
+    {"flip-card", SceneId::FlipCard},
+    {"find-correct-number", SceneId::FindCorrectNo},
+    {"ant", SceneId::Ant},
+    {"find-the-difference", SceneId::FindTheDifference},
+    {"basket-fruit", SceneId::BasketFruit},
+};
+
+bool findScene(const std::string& name, SceneId& out) {
+  for (const SceneName& s : kScenes) {
+    if (name == s.alias || name == SceneFlow::name(s.id)) {
+      out = s.id;
+      return true;
+    }
+  }
+  return false;
+}
+
+[[noreturn]] void usageError(const std::string& what) {
+  std::fprintf(stderr, "panda-play: %s\n%s", what.c_str(), kUsage);
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pe::sdl::WindowOptions options;
+  std::string resources, store;
+  bool haveScene = false;
+  SceneId scene = SceneId::Splash;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usageError(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--resources") {
+      resources = value();
+    } else if (arg == "--store") {
+      store = value();
+    } else if (arg == "--software") {
+      options.software = true;
+    } else if (arg == "--size") {
+      std::string v = value();
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 ||
+          h < 48 || w > 16384 || h > 16384)
+        usageError("--size needs WIDTHxHEIGHT (at least 64x48), not \"" + v + "\"");
+      options.width = w;
+      options.height = h;
+    } else if (arg == "--scene") {
+      std::string v = value();
+      if (!findScene(v, scene)) usageError("no scene called \"" + v + "\"");
+      haveScene = true;
+    } else if (arg == "--bench-frames") {
+      std::string v = value();
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 1 || n > 1000000)
+        usageError("--bench-frames needs a whole number from 1, not \"" + v + "\"");
+      options.benchFrames = int(n);
+    } else {
+      usageError("unknown argument " + arg);
+    }
+  }
+
+  if (!resources.empty()) pe::FileUtils::getInstance().setResourceRoot(resources);
+  if (!store.empty() && !pe::KeyValueStore::getInstance().open(store)) {
+    std::fprintf(stderr, "panda-play: cannot open the store %s\n", store.c_str());
+    return 1;
+  }
+  auto platform = std::make_shared<DesktopPlatformSide>();
+  pe::native::setBackend(platform);
+  if (haveScene) {
+    options.afterFirstFrame = [scene] {
+      pe::Director::getInstance().replaceScene(SceneFlow::create(scene));
+    };
+  }
+
+  GameApplication app;
+  int status = pe::sdl::runWindow(app, options);
+  pe::native::setBackend(nullptr);
+  return status;
+}
