@@ -3,9 +3,13 @@
 // (the last lines only, so long soaks stay small).
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../../engine/backends/headless/headless.h"
@@ -14,6 +18,28 @@
 #include "bridge/DesktopPlatformSide.h"
 #include "engine/engine.h"
 #include "title/KovMultiLanguageString.h"
+
+// Temporary stores go to memory while it lives: every flush is a synchronous commit, and
+// thousands of short runs would otherwise spend their time waiting for the disk.
+class TempDirInMemory {
+ public:
+  TempDirInMemory() {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+  }
+  ~TempDirInMemory() {
+    if (old_) {
+      ::setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TempDirInMemory(const TempDirInMemory&) = delete;
+  TempDirInMemory& operator=(const TempDirInMemory&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
 
 class GameWorld {
  public:

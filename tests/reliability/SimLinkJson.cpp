@@ -1,0 +1,2 @@
+// The simulator's trace writing, built into this program.
+#include "../../tools/sim/Json.cpp"

@@ -1,0 +1,2 @@
+// The simulator's script words and number parsing, built into this program.
+#include "../../tools/sim/Script.cpp"
