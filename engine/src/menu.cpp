@@ -47,6 +47,7 @@ Sprite* replacePicture(MenuItemImage* item, Sprite* old, const std::string& file
   s->setAnchorPoint(Vec2(0, 0));
   s->setPosition(Vec2(0, 0));
   s->setColor(item->getColor());
+  s->setOpacity(item->getOpacity());
   item->addChild(s);
   return s;
 }
@@ -102,7 +103,12 @@ void MenuItemImage::unselected() {
 }
 
 // Opacity multiplies down the tree when drawn, so the pictures keep their own.
-void MenuItemImage::setOpacity(uint8_t o) { MenuItem::setOpacity(o); }
+// Opacity does not pass down by itself either: the pictures take it.
+void MenuItemImage::setOpacity(uint8_t o) {
+  MenuItem::setOpacity(o);
+  for (Sprite* p : {normal_, selectedImg_, disabled_})
+    if (p) p->setOpacity(o);
+}
 
 // Tint does not pass down by itself: the pictures take it.
 void MenuItemImage::setColor(Color3B c) {

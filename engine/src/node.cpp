@@ -289,18 +289,19 @@ void Node::cleanup() {
 }
 
 // Invisible nodes draw nothing, their children included. Children below z 0 are drawn first,
-// then the node, then the rest. Opacity multiplies down the tree: a node at half opacity draws
-// its children at half theirs, so fading a parent fades what it holds.
-void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) {
+// then the node, then the rest. A node's opacity is its own: it does not pass to its children
+// (the panda's parts hang from invisible frames of opacity 0). `groupOpacity` fades a whole
+// subtree for whoever draws it.
+void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t groupOpacity) {
   if (!visible_) return;
   Affine world = parentToWorld * nodeToParentTransform();
-  auto opacity = uint8_t((unsigned(opacity_) * parentOpacity + 127) / 255);
+  auto opacity = uint8_t((unsigned(opacity_) * groupOpacity + 127) / 255);
   sortChildren();
   size_t i = 0;
   for (; i < children_.size() && children_[i]->z_ < 0; ++i)
-    children_[i]->visit(ctx, world, opacity);
+    children_[i]->visit(ctx, world, groupOpacity);
   draw(ctx, world, opacity);
-  for (; i < children_.size(); ++i) children_[i]->visit(ctx, world, opacity);
+  for (; i < children_.size(); ++i) children_[i]->visit(ctx, world, groupOpacity);
 }
 
 void Node::draw(RenderContext&, const Affine&, uint8_t) {}

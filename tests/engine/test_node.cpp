@@ -177,7 +177,7 @@ TEST(NodeDrawing, ChildrenBelowZeroThenSelfThenTheRestAndInvisibleSkipped) {
   EXPECT_EQ(drawn(ctx), (std::vector<int>{3, 1, 2}));
 }
 
-TEST(NodeDrawing, OpacityMultipliesDownTheTree) {
+TEST(NodeDrawing, OpacityIsEachNodesOwnAndDoesNotPassToChildren) {
   RefPtr<Marker> root(Marker::create(1));
   root->setOpacity(128);
   Marker* child = Marker::create(2);
@@ -187,7 +187,13 @@ TEST(NodeDrawing, OpacityMultipliesDownTheTree) {
   root->visit(ctx, Affine{}, 255);
   std::vector<int> alpha;
   drawn(ctx, &alpha);
-  EXPECT_EQ(alpha, (std::vector<int>{128, 64}));
+  EXPECT_EQ(alpha, (std::vector<int>{128, 128}));
+  root->setOpacity(0);  // an invisible frame still shows what hangs from it
+  ctx.clear();
+  root->visit(ctx, Affine{}, 255);
+  alpha.clear();
+  drawn(ctx, &alpha);
+  EXPECT_EQ(alpha, (std::vector<int>{0, 128}));
 }
 
 TEST_F(CoreTest, TimersWaitUntilTheNodeIsInTheRunningScene) {
