@@ -1,5 +1,6 @@
 #include "Simulator.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -50,16 +51,27 @@ std::string valueJson(const KeyValueStore::Value& v) {
 
 float unitVolume(float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; }
 
+// Whether `word` has digits exactly where `shape` has '9' and the same characters elsewhere.
+bool hasShape(const std::string& word, const char* shape) {
+  size_t i = 0;
+  for (; shape[i]; ++i) {
+    if (i == word.size()) return false;
+    bool digit = std::isdigit(static_cast<unsigned char>(word[i])) != 0;
+    if (shape[i] == '9' ? !digit : word[i] != shape[i]) return false;
+  }
+  return i == word.size();
+}
+
 // "YYYY-MM-DD" and "HH:MM[:SS]" in local time to seconds since the epoch.
 int64_t parseClock(const std::string& date, const std::string& time) {
+  bool okShape =
+      hasShape(date, "9999-99-99") && (hasShape(time, "99:99") || hasShape(time, "99:99:99"));
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  char tail = 0;
-  bool okDate =
-      std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) == 3 && date.size() == 10;
-  int fields = std::sscanf(time.c_str(), "%2d:%2d:%2d%c", &h, &mi, &s, &tail);
-  bool okTime = (fields == 2 && time.size() == 5) || (fields == 3 && time.size() == 8);
-  if (!okDate || !okTime || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 ||
-      h < 0 || mi < 0 || s < 0) {
+  if (okShape) {
+    std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &mo, &d);
+    std::sscanf(time.c_str(), "%2d:%2d:%2d", &h, &mi, &s);
+  }
+  if (!okShape || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) {
     throw ScriptError("clock must be YYYY-MM-DD HH:MM[:SS], not \"" + date + " " + time + "\"");
   }
   std::tm tm{};

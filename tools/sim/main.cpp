@@ -1,6 +1,8 @@
 // panda-sim: the headless game driven by a script, writing what it did as JSON Lines.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -43,10 +45,11 @@ int main(int argc, char** argv) {
         options.resources = value("--resources");
       } else if (arg == "--seed") {
         std::string s = value("--seed");
-        if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) {
-          throw ScriptError("--seed needs a whole number, not \"" + s + "\"");
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), options.seed);
+        if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
+          throw ScriptError("--seed needs a whole number from 0 to 18446744073709551615, not \"" +
+                            s + "\"");
         }
-        options.seed = std::stoull(s);
       } else if (arg == "--trace") {
         tracePath = value("--trace");
       } else if (arg == "--help" || arg == "-h") {
@@ -72,6 +75,24 @@ int main(int argc, char** argv) {
     trace = std::fopen(tracePath.c_str(), "w");
     if (!trace) argumentError("cannot write the trace file " + tracePath, nullptr);
   }
+  // A store or resources folder that cannot be used would only show as a game without its
+  // progress or its pictures: say so now.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!options.store.empty()) {
+    fs::path store(options.store), folder = fs::path(options.store).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+      argumentError("cannot open the store " + options.store + ": no folder " + folder.string(),
+                    trace);
+    }
+    if (fs::exists(store, ec) && !fs::is_regular_file(store, ec)) {
+      argumentError("cannot open the store " + options.store + ": not a file", trace);
+    }
+  }
+  if (!options.resources.empty() && !fs::is_directory(options.resources, ec)) {
+    argumentError("no resources folder " + options.resources, trace);
+  }
+
   std::ifstream file;
   std::istream* in = &std::cin;
   if (haveScript && scriptPath != "-") {
