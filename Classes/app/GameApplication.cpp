@@ -23,19 +23,16 @@ bool GameApplication::applicationDidFinishLaunching() {
   director.setProjection2D();
   director.setAnimationInterval(1.0 / 60);
 
-  auto& store = KeyValueStore::getInstance();
-  if (store.getBoolForKey(keys::IsLocalAppLanguage)) {
-    int saved = store.getIntegerForKey(keys::MyMultiLanguageID);
-    if (IsValidLanguageId(saved)) {
-      LanguageID = saved;
-      demoClass::My_LanguageCodeIs(LanguageID);
-    }
+  if (int saved = SavedLanguageChoice(); saved >= 0) {
+    LanguageID = saved;
+    demoClass::My_LanguageCodeIs(LanguageID);
   }
 
   demoClass::KOVPromotion_HideMoreButton();
 
   director.setDesignResolutionSize(1024, 768);
 
+  auto& store = KeyValueStore::getInstance();
   store.setFloatForKey(keys::ScaleRatio, 1.0f);
   store.flush();
   store.setBoolForKey(keys::AdGravityBottom, true);

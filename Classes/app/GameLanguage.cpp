@@ -72,17 +72,18 @@ std::string DeviceLanguageCode() {
 
 bool IsValidLanguageId(int id) { return id >= kLanguageChinese && id <= kLanguageOther; }
 
+int SavedLanguageChoice() {
+  auto& store = pe::KeyValueStore::getInstance();
+  if (!store.getBoolForKey(keys::IsLocalAppLanguage)) return -1;
+  int saved = store.getIntegerForKey(keys::MyMultiLanguageID);
+  if (IsValidLanguageId(saved)) return saved;
+  // A damaged store must not put the texts out of range: keep the device language.
+  pe::log("Ignoring saved language %d: not a game language", saved);
+  return -1;
+}
+
 int DecideGameLanguage() {
   LanguageID = LanguageIdForPosition(LanguageCodePosition(DeviceLanguageCode()));
-  auto& store = pe::KeyValueStore::getInstance();
-  if (store.getBoolForKey(keys::IsLocalAppLanguage)) {
-    int saved = store.getIntegerForKey(keys::MyMultiLanguageID);
-    if (IsValidLanguageId(saved)) {
-      LanguageID = saved;
-    } else {
-      // A damaged store must not put the texts out of range: keep the device language.
-      pe::log("Ignoring saved language %d: not a game language", saved);
-    }
-  }
+  if (int saved = SavedLanguageChoice(); saved >= 0) LanguageID = saved;
   return LanguageID;
 }

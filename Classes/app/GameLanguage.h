@@ -26,6 +26,9 @@ int LanguageIdForPosition(int position);
 std::string DeviceLanguageCode();
 // Whether a saved id is a game language (0..11).
 bool IsValidLanguageId(int id);
+// The language the child picked and saved, or -1 when there is none (a saved id that is not a
+// game language is none, with a log line).
+int SavedLanguageChoice();
 // Decides LanguageID: the device language, then the saved choice when there is one (an
 // out-of-range saved id is ignored). Used at launch, by the title screen and by text lookups.
 int DecideGameLanguage();

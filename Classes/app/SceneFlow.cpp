@@ -155,8 +155,7 @@ void SceneFlow::go(SceneId from, SceneId to) {
 void SceneFlow::back(SceneId from) {
   Director& director = Director::getInstance();
   if (from == SceneId::Home) {
-    director.replaceScene(
-        TransitionScene::create(Kind::PageTurnBackward, 1.2f, create(SceneId::Title)));
+    go(SceneId::Home, SceneId::Title);  // the same page turn as the back button
   } else if (from == SceneId::MiniGames || from == SceneId::Tricks) {
     director.replaceScene(create(SceneId::Home));
   } else if (isMinigame(from)) {
