@@ -31,18 +31,16 @@ void setAdAvailable(bool available) {
 }  // namespace
 
 std::optional<int> NativeBridge::parseScaleReport(const std::string& text) {
-  // The report's leading digits, as the platform side writes an integer; what follows is ignored.
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  size_t i = begin;
+  if (i == end || end - i > 2) return std::nullopt;  // 0..99 has at most two digits
   int n = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+  for (; i < end; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
     n = n * 10 + (text[i] - '0');
-    if (n > 99) return std::nullopt;  // above 99 the scene would grow past the window
   }
-  if (negative && n > 0) return std::nullopt;  // below 0 it would shrink to nothing
   return n;
 }
 

@@ -14,9 +14,8 @@ class NativeBridge {
   static void AdColonyVideoShown();
   static void saveShareCallback();
 
-  // The scale report's n: the integer its leading digits make (blanks before them allowed, text
-  // after them ignored), or nothing when there are no digits or n is outside 0..99. Below 0 the
-  // scene would shrink to nothing; above 99 it would grow.
+  // The scale report's n, or nothing for text that is not a plain integer in 0..99 (surrounding
+  // blanks allowed). Below 0 the scene would shrink to nothing; above 99 it would grow.
   static std::optional<int> parseScaleReport(const std::string& text);
   // The platform's message box; on the desktop it is a log line.
   static void showMessageBox(const std::string& title, const std::string& text);

@@ -274,7 +274,8 @@ TEST_F(ScaleTest, NinetyNineRestoresFullHeight) {
 }
 
 TEST_F(ScaleTest, BadReportsAreIgnoredWithALogLine) {
-  for (const char* text : {"", "bad text", " ", "x89", "-1", "-", "100", "99999999999", "+100"}) {
+  for (const char* text :
+       {"", "bad text", "-1", "100", "8.5", "89x", "0x10", "+5", "99999999999"}) {
     SCOPED_TRACE(text);
     report(text);
     EXPECT_FLOAT_EQ(ScalePixels, 100.0f);
@@ -293,38 +294,20 @@ TEST_F(ScaleTest, ANewSceneStartsAtFullHeight) {
   EXPECT_FLOAT_EQ(scene()->getScaleY(), 1.0f);
 }
 
-TEST(ScaleReportTest, LeadingDigitsFromZeroToNinetyNine) {
-  const std::vector<std::pair<const char*, std::optional<int>>> cases = {
-      {"0", 0},
-      {"89", 89},
-      {"99", 99},
-      {" 42\n", 42},
-      {"07", 7},
-      {"089", 89},
-      {"+5", 5},
-      {"-0", 0},
-      {"8.5", 8},
-      {"89x", 89},
-      {"4 2", 4},
-      {"0x10", 0},
-      {"100", std::nullopt},
-      {"-1", std::nullopt},
-      {"", std::nullopt},
-      {" ", std::nullopt},
-      {"abc", std::nullopt},
-      {"x1", std::nullopt},
-      {"+", std::nullopt},
-      {"99999999999", std::nullopt}};
+TEST(ScaleReportTest, PlainWholeNumbersFromZeroToNinetyNine) {
+  const std::vector<std::pair<const char*, std::optional<int>>> cases = {{"0", 0},
+                                                                         {"89", 89},
+                                                                         {"99", 99},
+                                                                         {" 42\n", 42},
+                                                                         {"07", 7},
+                                                                         {"100", std::nullopt},
+                                                                         {"-1", std::nullopt},
+                                                                         {"", std::nullopt},
+                                                                         {" ", std::nullopt},
+                                                                         {"4 2", std::nullopt},
+                                                                         {"abc", std::nullopt}};
   for (const auto& [text, n] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(NativeBridge::parseScaleReport(text), n);
   }
-}
-
-TEST_F(ScaleTest, TextAfterTheDigitsIsIgnored) {
-  report("89 px");
-  wait(0.6);
-  EXPECT_FLOAT_EQ(ScalePixels, 90.0f);
-  EXPECT_FLOAT_EQ(scene()->getScaleY(), 0.9f);
-  EXPECT_TRUE(logged("89 View Scale"));
 }
