@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class TitleTest : public GameTest {
     runScene(SceneId::Title);
     return title();
   }
+
+  // Runs frames up to the one at `t` seconds of virtual time since the test began (scenes opened
+  // at the start are created at 0, so their timers fire exactly on these frames).
+  void until(double t) { frames(int(std::lround((t - runtime().time()) * 60))); }
 
   void tapNode(const pe::Node* node) {
     ASSERT_NE(node, nullptr);

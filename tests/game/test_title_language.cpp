@@ -2,6 +2,7 @@
 // its close button and the back key.
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "TitleFixture.h"
 #include "title/KovMultiLanguageString.h"
@@ -135,21 +136,59 @@ TEST_F(LanguagePopUpTest, OpensAboveTheTitleAndTakesEveryTouch) {
   EXPECT_EQ(platformMethods(),
             (std::vector<std::string>{"mainScreenFalse", "hideMore", "mainScreenFalse"}));
   EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
-  for (int k = 0; k < LanguageSelection::kLanguageCount; ++k) {
-    EXPECT_TRUE(near(popUp->languageButtons[k]->getPosition(),
-                     LanguageSelection::languageButtonPosition(k)));
-    EXPECT_FLOAT_EQ(popUp->languageButtons[k]->getScale(), 0.5f);
-  }
 
-  // The backdrop swallows what the buttons leave: the settings underneath are not pressed.
+  // The backdrop, centred at its image size, with the box centred in it.
+  ASSERT_NE(popUp->backgroundItem, nullptr);
+  EXPECT_EQ(popUp->backgroundItem->getImageName(), "PopUp_Bg.png");
+  EXPECT_EQ(popUp->backgroundItem->getTag(), 1000);
+  EXPECT_TRUE(near(popUp->backgroundItem->getPosition(), Vec2(512, 384)));
+  EXPECT_EQ(popUp->backgroundItem->getContentSize(), Size(1024, 768));
+  ASSERT_NE(popUp->box, nullptr);
+  EXPECT_EQ(popUp->box->getImageName(), "PopUp_Box.png");
+  EXPECT_EQ(popUp->box->getParent(), popUp->backgroundItem);
+  EXPECT_TRUE(near(popUp->box->getPosition(), Vec2(512, 384)));
+  EXPECT_EQ(popUp->closeButton->getImageName(), "PopUp_Close.png");
+  EXPECT_EQ(popUp->closeButton->getTag(), 1001);
+  EXPECT_FLOAT_EQ(popUp->closeButton->getScale(), 0.7f);
+  EXPECT_TRUE(near(popUp->closeButton->getPosition(), Vec2(815, 725)));
+  // Eleven buttons in a 3-column grid, each in a menu of its own.
+  const Vec2 grid[] = {{310, 650}, {510, 650}, {710, 650}, {310, 510}, {510, 510}, {710, 510},
+                       {310, 360}, {510, 360}, {710, 360}, {310, 200}, {510, 200}};
+  std::set<Node*> menus;
+  for (int k = 0; k < LanguageSelection::kLanguageCount; ++k) {
+    SCOPED_TRACE(k);
+    MenuItemImage* button = popUp->languageButtons[k];
+    EXPECT_EQ(button->getImageName(), "Language_" + std::to_string(k) + ".png");
+    EXPECT_EQ(button->getTag(), k);
+    EXPECT_TRUE(near(button->getPosition(), grid[k]));
+    EXPECT_FLOAT_EQ(button->getScale(), 0.5f);
+    EXPECT_EQ(button->getParent()->getChildrenCount(), 1u);
+    menus.insert(button->getParent());
+  }
+  EXPECT_EQ(menus.size(), 11u);
+
+  // The backdrop swallows what the buttons leave, silently: the settings underneath are not
+  // pressed and the backdrop itself does nothing.
   clearRecords();
   tapNode(screen->settingsToggle);
   tap(60, 60);
   wait(1.5);
   EXPECT_FALSE(screen->settingsOpen);
   EXPECT_EQ(effectCount("other button.mp3"), 0);
+  EXPECT_EQ(effectCount("OTHER  BUTTON.mp3"), 0);
   EXPECT_TRUE(scenesShown().empty());
   EXPECT_TRUE(IsOpenMultiLanguage);
+  EXPECT_EQ(popUp->getPosition(), Vec2(0, -10));
+}
+
+TEST_F(LanguagePopUpTest, TouchReachingThePopUpLayerLogsItsPoint) {
+  StartupScreen* screen = openTitle();
+  wait(1.5);
+  openPopUp(screen);
+  clearRecords();
+  // Above the backdrop, which stands 10 lower than the window: in the pop-up's own space.
+  tap(500, 763);
+  EXPECT_TRUE(logged("X==500.000000 ,773.000000"));
 }
 
 TEST_F(LanguagePopUpTest, CloseButtonLeavesTheTitleAsItWas) {

@@ -71,18 +71,35 @@ TEST_F(TitleImageTest, EachLanguageShowsItsImageAndComesToRestAtItsPlaceAndScale
   }
 }
 
-TEST_F(TitleImageTest, LogoTurnsAboutItsVerticalAxisAfterLanding) {
-  StartupScreen* screen = openTitle();
-  wait(1.15);  // landed at 1.1 s; the turn runs from 1.2 s to 2.2 s
-  EXPECT_FLOAT_EQ(screen->titleLogo->getScaleX(), 1.0f);
-  float narrowest = 1;
-  for (int f = 0; f < 66; ++f) {
+TEST_F(TitleImageTest, LogoWaitsThenDropsTwiceAndTurnsAboutItsVerticalAxis) {
+  StartupScreen* screen = openTitle();  // created at 0; its actions take their first step next
+  Node* logo = screen->titleLogo;
+  until(0.5);
+  EXPECT_FLOAT_EQ(logo->getPositionY(), 2000);  // the 0.5 s delay
+  // The first drop overshoots below its resting place (ease back out) and lands at 0.8 s.
+  float lowest = 2000;
+  while (runtime().time() < 0.84) {
     frames(1);
-    narrowest = std::min(narrowest, screen->titleLogo->getScaleX());
-    EXPECT_FLOAT_EQ(screen->titleLogo->getScaleY(), 1.0f);  // as tall as ever
+    lowest = std::min(lowest, logo->getPositionY());
+  }
+  EXPECT_LT(lowest, 366 - 50);
+  EXPECT_TRUE(near(logo->getPosition(), Vec2(500, 366)));
+  // The second drop has the same target: the logo stays, then waits 0.1 s more.
+  while (runtime().time() < 1.2) {
+    frames(1);
+    EXPECT_TRUE(near(logo->getPosition(), Vec2(500, 366)));
+    EXPECT_FLOAT_EQ(logo->getScaleX(), 1.0f);
+  }
+  // The turn: 0.5 s down to no width and 0.5 s back, as tall as ever.
+  float narrowest = 1;
+  while (runtime().time() < 2.25) {
+    frames(1);
+    narrowest = std::min(narrowest, logo->getScaleX());
+    EXPECT_FLOAT_EQ(logo->getScaleY(), 1.0f);
   }
   EXPECT_LT(narrowest, 0.05f);
-  EXPECT_FLOAT_EQ(screen->titleLogo->getScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(logo->getScaleX(), 1.0f);
+  EXPECT_EQ(logo->getNumberOfRunningActions(), 0u);
 }
 
 // ---- Creation and the panda's entrance ----------------------------------------------------
@@ -141,18 +158,96 @@ TEST_F(TitleScreenTest, PandaJumpsInWithFourLightsAndThreeLandingSounds) {
   EXPECT_EQ(effectCount(jump), 3);
 }
 
-TEST_F(TitleScreenTest, IdleMotionKeepsTheLogoNearItsRestingPlace) {
+TEST_F(TitleScreenTest, PandaEntranceIsFiveJumpsWithTheirHeightsAndEases) {
   StartupScreen* screen = openTitle();
-  wait(4.5);
+  Node* panda = screen->titlePanda;
+  struct Sample {
+    double t;
+    Vec2 at;
+  };
+  // Jump k starts where jump k - 1 landed; a plain jump is halfway along and `height` above the
+  // straight line at its middle; an eased one (back in) first moves away from its target.
+  auto backIn = [](float t) { return t * t * (2.70158f * t - 1.70158f); };
+  const Sample samples[] = {
+      {2.0, {1300, 583}}, {2.2, {1300 + (927 - 1300) * backIn(0.5f), NAN}},
+      {2.4, {927, 337}},  {2.7, {(927 + 620) / 2.0f, (337 + 616) / 2.0f + 100}},
+      {3.0, {620, 616}},  {3.05, {620 + (589 - 620) * backIn(0.5f), NAN}},
+      {3.1, {589, 498}},  {3.4, {(589 + 476) / 2.0f, (498 + 634) / 2.0f + 50}},
+      {3.7, {476, 634}},  {3.8, {476 + (448 - 476) * backIn(0.5f), NAN}},
+      {3.9, {448, 621}},  {4.5, {448, 621}},
+  };
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(s.t);
+    until(s.t);
+    EXPECT_NEAR(panda->getPositionX(), s.at.x, 0.05f);
+    if (!std::isnan(s.at.y)) {
+      EXPECT_NEAR(panda->getPositionY(), s.at.y, 0.05f);
+    }
+  }
+}
+
+TEST_F(TitleScreenTest, PulseAndIdleMotionStartAtFourAndFiveSeconds) {
+  StartupScreen* screen = openTitle();
+  until(3.95);
+  EXPECT_EQ(screen->playButton->getNumberOfRunningActions(), 0u);
+  until(4.05);
   EXPECT_EQ(screen->playButton->getNumberOfRunningActions(), 1u);  // the pulse
-  wait(3.0);
-  Vec2 p = screen->titleLogo->getPosition();
-  EXPECT_GE(p.x, 490 - 1e-3f);
-  EXPECT_LE(p.x, 500 + 1e-3f);
-  EXPECT_GE(p.y, 366 - 1e-3f);
-  EXPECT_LE(p.y, 369 + 1e-3f);
-  EXPECT_GT(screen->languageIcon->getSkewY(), 0.0f);
-  EXPECT_LT(screen->playButton->getScaleX(), 1.0f);
+  until(4.95);
+  EXPECT_EQ(screen->titleLogo->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(screen->languageIcon->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(screen->titlePanda->getNumberOfRunningActions(), 1u);  // the blinking
+  until(5.05);
+  EXPECT_EQ(screen->titleLogo->getNumberOfRunningActions(), 3u);  // bounce, drift, sway
+  EXPECT_EQ(screen->titlePanda->getNumberOfRunningActions(), 3u);
+  EXPECT_EQ(screen->playButton->getNumberOfRunningActions(), 2u);
+  EXPECT_EQ(screen->languageIcon->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(TitleScreenTest, FrameRocksAndTheIdleMotionStaysWithinItsBounds) {
+  StartupScreen* screen = openTitle(6);  // logo scale 0.8, resting at (500, 356)
+  EXPECT_EQ(screen->photoFrame->getImageName(), "phot-frame.png");
+  EXPECT_TRUE(near(screen->photoFrame->getAnchorPoint(), Vec2(0.52f, 0.97f)));
+  EXPECT_TRUE(near(screen->photoFrame->getPosition(), Vec2(52, 725)));
+  until(5.0);
+  struct Range {
+    float lo = 1e9f, hi = -1e9f;
+    void add(float v) {
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  };
+  Range frame, pulse, logoScale, logoX, logoY, pandaX, pandaY, skew;
+  for (int f = 0; f < 8 * 60; ++f) {  // two whole rounds of the 4 s motions
+    frames(1);
+    frame.add(screen->photoFrame->getRotation());
+    pulse.add(screen->playButton->getScaleX());
+    logoScale.add(screen->titleLogo->getScaleX());
+    logoX.add(screen->titleLogo->getPositionX());
+    logoY.add(screen->titleLogo->getPositionY());
+    pandaX.add(screen->titlePanda->getPositionX());
+    pandaY.add(screen->titlePanda->getPositionY());
+    for (Node* n : {(Node*)screen->titleLogo, (Node*)screen->playButton, (Node*)screen->titlePanda,
+                    (Node*)screen->languageIcon}) {
+      skew.add(n->getSkewY());
+    }
+  }
+  const float e = 0.05f;
+  EXPECT_NEAR(frame.lo, -4, e);
+  EXPECT_NEAR(frame.hi, 4, e);
+  EXPECT_NEAR(pulse.lo, 0.85f, e);
+  EXPECT_NEAR(pulse.hi, 1.0f, e);
+  EXPECT_NEAR(logoScale.lo, 0.8f - 0.13f, e);
+  EXPECT_NEAR(logoScale.hi, 0.8f, e);
+  EXPECT_NEAR(logoX.lo, 490, e);
+  EXPECT_NEAR(logoX.hi, 500, e);
+  EXPECT_NEAR(logoY.lo, 356, e);
+  EXPECT_NEAR(logoY.hi, 359, e);
+  EXPECT_NEAR(pandaX.lo, 438, e);
+  EXPECT_NEAR(pandaX.hi, 458, e);
+  EXPECT_NEAR(pandaY.lo, 619, e);
+  EXPECT_NEAR(pandaY.hi, 623, e);
+  EXPECT_NEAR(skew.lo, 0, e);
+  EXPECT_NEAR(skew.hi, 2, e);
 }
 
 // ---- Touches ------------------------------------------------------------------------------
@@ -243,6 +338,12 @@ class SettingsFanTest : public TitleTest {
 TEST_F(SettingsFanTest, OpensToTheRightAndItsButtonsAnswerOnlyAfterOneSecond) {
   StartupScreen* screen = openTitle();
   wait(0.5);
+  EXPECT_EQ(screen->settingsToggle->getTag(), 1000);
+  EXPECT_EQ(screen->soundButton->getTag(), 1002);
+  EXPECT_EQ(screen->shareButton->getTag(), 1003);
+  EXPECT_EQ(screen->settingsToggle->getImageName(), "setting.png");
+  EXPECT_EQ(screen->shareButton->getImageName(), "share.png");
+  EXPECT_EQ(screen->settingsToggle->getLocalZOrder(), 5);  // in front of the folded buttons
   for (MenuItemImage* item : {screen->settingsToggle, screen->soundButton, screen->shareButton}) {
     EXPECT_TRUE(near(item->getPosition(), Vec2(90, 350)));
     EXPECT_FLOAT_EQ(item->getScaleX(), 0.8f);

@@ -24,6 +24,12 @@ TEST_F(SplashTest, ShowsThePicturesAndHidesTheMoreAppsButton) {
   EXPECT_EQ(splash->splashSprite->getPosition(), Vec2(512, 384));
   EXPECT_EQ(splash->playSprite->getImageName(), "play_portrait.png");
   EXPECT_EQ(splash->playSprite->getPosition(), Vec2(538, 203));
+  for (Sprite* sprite : {splash->splashSprite, splash->playSprite}) {
+    EXPECT_FLOAT_EQ(sprite->getScaleX(), 1.0f);  // the window is the design size
+    EXPECT_FLOAT_EQ(sprite->getScaleY(), 1.0f);
+  }
+  EXPECT_TRUE(splash->isTouchEnabled());
+  EXPECT_TRUE(splash->isKeypadEnabled());
   EXPECT_EQ(platformMethods(), std::vector<std::string>{"hideMore"});
   EXPECT_EQ(platformCount("sendScreen"), 0);  // the splash reports no screen
 }
