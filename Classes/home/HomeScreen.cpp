@@ -554,9 +554,16 @@ void HomeScreen::method_level() {
   SceneFlow::go(SceneId::Home, SceneId::Title);
 }
 
-void HomeScreen::GoToMiniGamesScene() { SceneFlow::go(SceneId::Home, SceneId::MiniGames); }
+// The lamp may have put the panda to sleep while the change was pending: its snore stays here.
+void HomeScreen::GoToMiniGamesScene() {
+  stopSnoring();
+  SceneFlow::go(SceneId::Home, SceneId::MiniGames);
+}
 
-void HomeScreen::GoToTrickScene() { SceneFlow::go(SceneId::Home, SceneId::Tricks); }
+void HomeScreen::GoToTrickScene() {
+  stopSnoring();
+  SceneFlow::go(SceneId::Home, SceneId::Tricks);
+}
 
 // ---- Timers of the room ----
 
@@ -990,11 +997,10 @@ void HomeScreen::playSoapSound() {
 }
 
 void HomeScreen::displaySoapParticles() {
-  // One lather at a time: each rub starts it afresh at the soap.
-  if (bubbles) bubbles->removeFromParent();
+  // Every rub adds a lather of its own; the earlier ones play out and remove themselves.
   bubbles = particles("Bathbubbles.plist");
   if (!bubbles) return;
-  addChild(bubbles);
+  addChild(bubbles.get());
   bubbles->setPosition(soap->getPosition());
 }
 

@@ -97,7 +97,7 @@ class HomeScreen : public pe::Layer {
   pe::DrawNode* soapStencil = nullptr;
   pe::Sprite* dustSprite = nullptr;
   std::array<pe::Sprite*, kSpotCount> dustSpots{};
-  pe::ParticleSystem* bubbles = nullptr;
+  pe::RefPtr<pe::ParticleSystem> bubbles;  // the newest lather; each removes itself when done
   pe::Sprite* foodPanel = nullptr;
   std::array<pe::Sprite*, kFruitCount> fruitPieces{};  // index n - 1
   std::array<pe::Sprite*, kFruitCount> fruitIcons{};

@@ -54,6 +54,12 @@ class HomeCareTest : public HomeTest {
     frames(1);
   }
   int counter(int k) { return home()->dustSpots[k]->getTag(); }
+  int lathers() {
+    int n = 0;
+    for (pe::Node* child : home()->getChildren())
+      n += dynamic_cast<pe::ParticleSystem*>(child) != nullptr;
+    return n;
+  }
 };
 
 TEST_F(HomeCareTest, FeedingTwoFruitsRaisesTheEnergyByFourAndUsesThemUp) {
@@ -181,6 +187,22 @@ TEST_F(HomeCareTest, EachSpotNeedsNineRubs) {
   rubOver(pe::Vec2(900, 600));
   EXPECT_EQ(home()->soapStencil->dots().size(), dots);
   EXPECT_EQ(counter(0), far);
+}
+
+// Each rub over the panda adds its own lather, which plays out and removes itself; rubbing on
+// after the finger has rested starts a new one.
+TEST_F(HomeCareTest, EveryRubAddsALatherThatRemovesItselfWhenDone) {
+  openHome();
+  pickUpSoap();
+  pe::Vec2 spot = HomeScreen::dustSpotPosition(7);
+  for (int rub = 0; rub < 3; ++rub) rubOver(spot);
+  EXPECT_EQ(lathers(), 3);
+  wait(3);
+  EXPECT_EQ(lathers(), 0);
+  rubOver(spot);
+  rubOver(spot);
+  EXPECT_EQ(lathers(), 2);
+  EXPECT_EQ(home()->bubbles->getPosition(), home()->soap->getPosition());
 }
 
 TEST_F(HomeCareTest, LiftingHalfWayKeepsTheProgress) {

@@ -105,6 +105,40 @@ TEST_F(HomeSleepTest, LeavingByTheBackKeyWhileAsleepEndsTheSnoring) {
   EXPECT_EQ(runningName(), "StartupScreen");
 }
 
+// A navigation button pressed just before the lamp still changes the scene; the snore ends there.
+TEST_F(HomeSleepTest, APendingSceneChangeAfterTheLampLeavesNoSnoringBehind) {
+  struct Case {
+    pe::Node* (*button)(HomeScreen*);
+    const char* scene;
+  };
+  const Case cases[] = {
+      {[](HomeScreen* h) -> pe::Node* { return h->tricksButton; }, "Tricks"},
+      {[](HomeScreen* h) -> pe::Node* { return h->minigamesButton; }, "MiniGames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    openHome();
+    clearRecords();
+    tap(centreOf(c.button(home())));
+    pressLamp();
+    ASSERT_TRUE(home()->isAsleep);
+    wait(1.2);
+    ASSERT_EQ(scenesShown().size(), 1u);
+    EXPECT_EQ(scenesShown()[0].name, c.scene);
+    unsigned snore = 0;
+    bool stopped = false;
+    for (const auto& call : audioCalls()) {
+      if (call.kind == pe::AudioCall::Kind::Effect && call.file == "snoring.mp3") snore = call.id;
+      stopped |=
+          snore != 0 && ((call.kind == pe::AudioCall::Kind::StopEffect && call.id == snore) ||
+                         call.kind == pe::AudioCall::Kind::StopAll);
+    }
+    EXPECT_NE(snore, 0u);
+    EXPECT_TRUE(stopped);
+    wait(1);
+  }
+}
+
 TEST_F(HomeSleepTest, LampPressStopsPromptsAndWakingRestartsTheChain) {
   recordEffectTimes();
   openHome();
