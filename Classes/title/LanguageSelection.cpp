@@ -8,10 +8,6 @@
 
 using namespace pe;
 
-namespace {
-constexpr const char* kButtonSound = "OTHER  BUTTON.mp3";
-}  // namespace
-
 LanguageSelection* LanguageSelection::create() {
   auto* layer = new LanguageSelection();
   layer->init();
@@ -79,17 +75,23 @@ bool LanguageSelection::init() {
   return true;
 }
 
-void LanguageSelection::onTouchesBegan(const TouchSet& touches) {
+void LanguageSelection::storeTouch(const TouchSet& touches) {
   if (Touch* t = touches.anyObject()) lastTouch_ = convertTouchToNodeSpace(t);
 }
 
-void LanguageSelection::onTouchesMoved(const TouchSet& touches) {
-  if (Touch* t = touches.anyObject()) lastTouch_ = convertTouchToNodeSpace(t);
-}
+void LanguageSelection::onTouchesBegan(const TouchSet& touches) { storeTouch(touches); }
+
+void LanguageSelection::onTouchesMoved(const TouchSet& touches) { storeTouch(touches); }
 
 void LanguageSelection::onTouchesEnded(const TouchSet& touches) {
-  if (Touch* t = touches.anyObject()) lastTouch_ = convertTouchToNodeSpace(t);
+  storeTouch(touches);
   log("X==%f ,%f", lastTouch_.x, lastTouch_.y);
+}
+
+void LanguageSelection::markClosed() {
+  IsOpenMultiLanguage = false;
+  demoClass::KOVPromotion_ShowHomeScreenPopup(true);
+  demoClass::KOVPromotion_ShowMoreButton();
 }
 
 void LanguageSelection::Button_TouchMethod(MenuItem* item) {
@@ -99,11 +101,7 @@ void LanguageSelection::Button_TouchMethod(MenuItem* item) {
   AudioEngine::getInstance().playEffect(kButtonSound);
 
   if (tag == kCloseTag) {
-    if (IsOpenMultiLanguage) {
-      IsOpenMultiLanguage = false;
-      demoClass::KOVPromotion_ShowHomeScreenPopup(true);
-      demoClass::KOVPromotion_ShowMoreButton();
-    }
+    if (IsOpenMultiLanguage) markClosed();
     setPosition(kPutAway);  // stays with the title screen, out of sight
     return;
   }

@@ -17,6 +17,11 @@ class LanguageSelection : public pe::Layer {
   void onExit() override;
 
   void Button_TouchMethod(pe::MenuItem* item);
+  // The pop-up is no longer open: the title is the main screen again, with its more-apps button
+  // (the close button and the title screen's back key).
+  static void markClosed();
+
+  static constexpr const char* kButtonSound = "OTHER  BUTTON.mp3";  // also the title's opener
 
   static constexpr int kBackgroundTag = 1000;
   static constexpr int kCloseTag = 1001;
@@ -32,6 +37,7 @@ class LanguageSelection : public pe::Layer {
 
  private:
   void forgetGlobal();
+  void storeTouch(const pe::TouchSet& touches);
 
   pe::Vec2 lastTouch_;
 };

@@ -14,7 +14,6 @@ using namespace pe;
 namespace {
 
 constexpr const char* kClickSound = "other button.mp3";
-constexpr const char* kPopUpSound = "OTHER  BUTTON.mp3";
 
 // Drawing order of the picture; the pop-up goes above everything at 500.
 constexpr int kBackgroundZ = 0;
@@ -303,11 +302,8 @@ void StartupScreen::onTouchesBegan(const TouchSet& touches) {
 
   if (playButton && playButton->getBoundingBox().containsPoint(lastTouch_)) {
     audio.playEffect("PLAY BUTTON.mp3");
-    // A second press while the first is on its way changes nothing.
-    if (!goingHome_) {
-      goingHome_ = true;
-      scheduleOnce(&StartupScreen::GoToHomeScene, 1.2f);
-    }
+    // A second press while the first is on its way keeps the pending change where it is.
+    scheduleOnce(&StartupScreen::GoToHomeScene, 1.2f);
   } else if (titleLogo && logoTouchActive &&
              titleLogo->getBoundingBox().containsPoint(lastTouch_)) {
     audio.playEffect("kiwozi.mp3");
@@ -329,9 +325,7 @@ void StartupScreen::onTouchesMoved(const TouchSet& touches) {
 
 void StartupScreen::keyBackClicked() {
   if (IsOpenMultiLanguage) {
-    IsOpenMultiLanguage = false;
-    demoClass::KOVPromotion_ShowHomeScreenPopup(true);
-    demoClass::KOVPromotion_ShowMoreButton();
+    LanguageSelection::markClosed();
     if (lan) {
       lan->removeFromParent();  // its own exit forgets the global
       lan = nullptr;
@@ -349,7 +343,7 @@ void StartupScreen::MultiLanguagePopUp() {
   demoClass::KOVPromotion_ShowHomeScreenPopup(false);
   IsOpenMultiLanguage = true;
   demoClass::KOVPromotion_HideMoreButton();
-  AudioEngine::getInstance().playEffect(kPopUpSound);
+  AudioEngine::getInstance().playEffect(LanguageSelection::kButtonSound);
 
   LanguageSelection* popUp = LanguageSelection::create();
   lan = popUp;

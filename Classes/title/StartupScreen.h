@@ -79,5 +79,4 @@ class StartupScreen : public pe::Layer {
   void shareSnapshot();
 
   pe::Vec2 lastTouch_;
-  bool goingHome_ = false;  // play was pressed: the home screen is on its way
 };

@@ -10,6 +10,11 @@
 #include "title/LanguageSelection.h"
 #include "title/StartupScreen.h"
 
+// Two points within a thousandth in each axis.
+inline bool near(pe::Vec2 a, pe::Vec2 b) {
+  return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f;
+}
+
 class TitleTest : public GameTest {
  protected:
   StartupScreen* title() { return runningLayer<StartupScreen>(); }

@@ -22,8 +22,6 @@ std::string fileText(const std::string& key, int index) {
   return *entries[size_t(index)].string();
 }
 
-bool near(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
-
 }  // namespace
 
 // ---- Text lookup --------------------------------------------------------------------------

@@ -12,8 +12,6 @@ using namespace pe;
 
 namespace {
 
-bool near(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
-
 int particleCount(Node* layer) {
   int n = 0;
   for (Node* child : layer->getChildren()) n += dynamic_cast<ParticleSystem*>(child) != nullptr;
