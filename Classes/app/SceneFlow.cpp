@@ -137,12 +137,21 @@ const char* SceneFlow::name(SceneId id) {
   return "Scene";
 }
 
+// A scene built for a change the director would drop would still have reported its screen
+// view, shown its advertisement and written the store: build nothing then.
+static bool changeUnderWay(SceneId to) {
+  if (!Director::getInstance().isSceneChangeUnderWay()) return false;
+  log("Scene change dropped: %s (a change is already under way)", SceneFlow::name(to));
+  return true;
+}
+
 void SceneFlow::go(SceneId from, SceneId to) {
   Step step = stepFor(from, to);
   if (!step.known) {
     log("No scene change from %s to %s", name(from), name(to));
     return;
   }
+  if (changeUnderWay(to)) return;
   Scene* next = create(to);
   Director& director = Director::getInstance();
   if (step.animated) {
@@ -157,11 +166,11 @@ void SceneFlow::back(SceneId from) {
   if (from == SceneId::Home) {
     go(SceneId::Home, SceneId::Title);  // the same page turn as the back button
   } else if (from == SceneId::MiniGames || from == SceneId::Tricks) {
-    director.replaceScene(create(SceneId::Home));
+    if (!changeUnderWay(SceneId::Home)) director.replaceScene(create(SceneId::Home));
   } else if (isMinigame(from)) {
-    director.replaceScene(create(SceneId::MiniGames));
+    if (!changeUnderWay(SceneId::MiniGames)) director.replaceScene(create(SceneId::MiniGames));
   } else if (isTricksPlayarea(from)) {
-    director.replaceScene(create(SceneId::Tricks));
+    if (!changeUnderWay(SceneId::Tricks)) director.replaceScene(create(SceneId::Tricks));
   } else {
     // The splash and the title screen handle the back key themselves and never leave by it.
     log("The back key changes no scene from %s", name(from));

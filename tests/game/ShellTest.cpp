@@ -314,6 +314,24 @@ TEST_F(SceneFlowTest, StepsOutsideTheTableChangeNothing) {
   EXPECT_TRUE(logged("No scene change from SplashActivity to HomeScreen"));
 }
 
+TEST_F(SceneFlowTest, AChangeAskedForWhileAnotherIsUnderWayBuildsNothing) {
+  runScene(SceneId::Home);
+  clearRecords();
+  SceneFlow::go(SceneId::Home, SceneId::Title);  // the back button
+  SceneFlow::back(SceneId::Home);                // the back key in the same frame
+  SceneFlow::go(SceneId::Home, SceneId::MiniGames);
+  EXPECT_EQ(platformCount("sendScreen"), 1);  // one title screen built, nothing else
+  frames(1);
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, "StartupScreen");
+  wait(0.5);  // during the page turn as well
+  SceneFlow::go(SceneId::Title, SceneId::Home);
+  EXPECT_EQ(platformCount("sendScreen"), 1);
+  wait(1.0);
+  EXPECT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(runningName(), "StartupScreen");
+}
+
 TEST_F(SceneFlowTest, EveryIdHasItsClassName) {
   const std::vector<std::pair<SceneId, std::string>> names = {
       {SceneId::Splash, "SplashActivity"},

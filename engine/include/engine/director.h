@@ -99,6 +99,9 @@ class Director {
   Scene* getRunningScene() const { return running_.get(); }
   TransitionScene* getTransition() const { return transition_.get(); }
   bool isInTransition() const { return transition_.get() != nullptr; }
+  // A change asked for and not yet finished (waiting for its frame or in its transition): a
+  // further change would be dropped.
+  bool isSceneChangeUnderWay() const { return pending_ || pendingTransition_ || transition_; }
   // The scene a running transition is moving out (its timers and input are stopped), or null.
   Scene* getOutgoingScene() const { return outgoing_.get(); }
   // Told every time a scene is put on screen: scene, transition name ("none", …), duration.
