@@ -34,6 +34,26 @@ LayerColor* invisibleFrame(float w, float h) {
   return LayerColor::create(Color4B{0, 255, 2, 0}, w, h);
 }
 
+// A leg lifts by 3 while turning to `angle`, then comes back.
+FiniteTimeAction* legStep(float angle, float duration) {
+  return Sequence::create(
+      {Spawn::create({MoveBy::create(duration, Vec2(0, 3)), RotateTo::create(duration, angle)}),
+       Spawn::create({MoveBy::create(duration, Vec2(0, -3)), RotateTo::create(duration, 0)})});
+}
+
+// The head tilts to 2 and -2 degrees and back, five times over.
+FiniteTimeAction* sway(float step) {
+  return Repeat::create(Sequence::create({RotateTo::create(step, 2), RotateTo::create(step, 0),
+                                          RotateTo::create(step, -2), RotateTo::create(step, 0)}),
+                        5);
+}
+
+// Squashed to (x, y) and back to full size in a second, ten times over.
+FiniteTimeAction* squash(float x, float y) {
+  return Repeat::create(Sequence::create({ScaleTo::create(0.5f, x, y), ScaleTo::create(0.5f, 1)}),
+                        10);
+}
+
 }  // namespace
 
 Panda* Panda::create() {
@@ -208,20 +228,26 @@ void Panda::runShutEyes(float shutFor, float after) {
   }
 }
 
-// A lower or upper leg lifts by 3 while turning to `angle`, then comes back.
-void Panda::runLegStep(Sprite* leg, float angle, float duration) {
-  leg->runAction(Sequence::create(
-      {Spawn::create({MoveBy::create(duration, Vec2(0, 3)), RotateTo::create(duration, angle)}),
-       Spawn::create({MoveBy::create(duration, Vec2(0, -3)), RotateTo::create(duration, 0)})}));
+// The mouth shows `picture`, then talks through `pictures` after 0.2 s.
+void Panda::runMouth(const char* picture, std::initializer_list<int> pictures, float pace) {
+  lipsSprite->setTexture(picture);
+  lipsSprite->runAction(Sequence::create({DelayTime::create(0.2f), lips(pictures, pace)}));
 }
 
-// The same step at twice the pace, ten times over (neck roll and hurt).
-void Panda::runDoubleTimeLegStep(Sprite* leg, float angle) {
-  leg->runAction(Repeat::create(
-      Sequence::create(
-          {Spawn::create({MoveBy::create(0.5f, Vec2(0, 3)), RotateTo::create(0.5f, angle)}),
-           Spawn::create({MoveBy::create(0.5f, Vec2(0, -3)), RotateTo::create(0.5f, 0)})}),
-      10));
+// Both eyeballs grow a little, look by their own amounts for 1.5 s and come back.
+void Panda::runLook(Vec2 left, Vec2 right) {
+  auto look = [](Vec2 move) {
+    return Sequence::create({ScaleTo::create(0.1f, 1.1f), MoveBy::create(0.2f, move),
+                             DelayTime::create(1.5f), MoveBy::create(0.2f, move * -1.0f),
+                             ScaleTo::create(0.1f, 1)});
+  };
+  leftEyeball->runAction(look(left));
+  rightEyeball->runAction(look(right));
+}
+
+void Panda::runHeadDip() {
+  headFrame->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(0, -15)),
+                                         DelayTime::create(1.5f), MoveBy::create(1, Vec2(0, 15))}));
 }
 
 // ---- Idle cycle ----
@@ -230,14 +256,12 @@ void Panda::Idel_Expression() {
   log("Idel expression");
   isReadyForIdle = false;
   runEarWiggle();
-  lipsSprite->setTexture("lips_4.png");
-  lipsSprite->runAction(
-      Sequence::create({DelayTime::create(0.2f), lips({1, 4, 1, 4, 1, 4, 1}, 0.5f)}));
+  runMouth("lips_4.png", {1, 4, 1, 4, 1, 4, 1}, 0.5f);
   runHandSwing();
-  runLegStep(leftLeg, 7, 1);
-  runLegStep(rightLeg, -7, 1);
-  runLegStep(leftUpperLeg, 7, 1);
-  runLegStep(rightUpperLeg, -7, 1);
+  leftLeg->runAction(legStep(7, 1));
+  rightLeg->runAction(legStep(-7, 1));
+  leftUpperLeg->runAction(legStep(7, 1));
+  rightUpperLeg->runAction(legStep(-7, 1));
   SkewExpression();
   BreathExpression();
   scheduleOnce(&Panda::Normal_Expression, 2.5f);
@@ -246,10 +270,7 @@ void Panda::Idel_Expression() {
 void Panda::SkewExpression() {
   isReadyForIdle = false;
   headFrame->setAnchorPoint(Vec2(0.5f, 0.2f));
-  headFrame->runAction(
-      Repeat::create(Sequence::create({RotateTo::create(0.2f, 2), RotateTo::create(0.2f, 0),
-                                       RotateTo::create(0.2f, -2), RotateTo::create(0.2f, 0)}),
-                     5));
+  headFrame->runAction(sway(0.2f));
   for (Sprite* lid : {leftEyelid, rightEyelid}) {
     lid->runAction(Repeat::create(eyelid({1, 2, 3, 3, 2, 1}, 0.07f), 3));
   }
@@ -319,17 +340,9 @@ void Panda::Happy_Expression_Left() {
   openExpression();
   runEarWiggle();
   runNod(-10);
-  lipsSprite->setTexture("lips_4.png");
-  lipsSprite->runAction(
-      Sequence::create({DelayTime::create(0.2f), lips({1, 4, 1, 4, 1, 5, 1}, 0.5f)}));
+  runMouth("lips_4.png", {1, 4, 1, 4, 1, 5, 1}, 0.5f);
   runLegKick(false);
-  auto look = [](Vec2 move) {
-    return Sequence::create({ScaleTo::create(0.1f, 1.1f), MoveBy::create(0.2f, move),
-                             DelayTime::create(1.5f), MoveBy::create(0.2f, move * -1.0f),
-                             ScaleTo::create(0.1f, 1)});
-  };
-  leftEyeball->runAction(look(Vec2(7, -5)));
-  rightEyeball->runAction(look(Vec2(8, -5)));
+  runLook(Vec2(7, -5), Vec2(8, -5));
   runHandSwing();
   closeExpression(4.5f, 4.5f);
 }
@@ -338,16 +351,8 @@ void Panda::Happy_Expression_Right() {
   openExpression();
   runEarWiggle();
   runNod(10);
-  lipsSprite->setTexture("lips_4.png");
-  lipsSprite->runAction(
-      Sequence::create({DelayTime::create(0.2f), lips({1, 4, 1, 4, 1, 4, 1}, 0.5f)}));
-  auto look = [](Vec2 move) {
-    return Sequence::create({ScaleTo::create(0.1f, 1.1f), MoveBy::create(0.2f, move),
-                             DelayTime::create(1.5f), MoveBy::create(0.2f, move * -1.0f),
-                             ScaleTo::create(0.1f, 1)});
-  };
-  leftEyeball->runAction(look(Vec2(-7, -5)));
-  rightEyeball->runAction(look(Vec2(-6, -5)));
+  runMouth("lips_4.png", {1, 4, 1, 4, 1, 4, 1}, 0.5f);
+  runLook(Vec2(-7, -5), Vec2(-6, -5));
   // Two swings at once: the rotations add up to 30 degrees out and back.
   runHandSwing();
   runHandSwing();
@@ -397,16 +402,13 @@ void Panda::NackExpression_R() {
   headFrame->runAction(Repeat::create(andBack(RotateBy::create(0.5f, 5)), 10));
   headFrame->runAction(Repeat::create(andBack(MoveBy::create(0.5f, Vec2(-5, -5))), 10));
   for (Node* n : std::initializer_list<Node*>{torsoFrame, leftUpperLeg, rightUpperLeg}) {
-    n->runAction(Repeat::create(
-        Sequence::create({ScaleTo::create(0.5f, 0.98f), ScaleTo::create(0.5f, 1)}), 10));
+    n->runAction(squash(0.98f, 0.98f));
   }
   leftHand->runAction(Repeat::create(andBack(RotateBy::create(0.5f, 3)), 10));
   rightHand->runAction(Repeat::create(andBack(RotateBy::create(0.5f, -3)), 10));
-  runDoubleTimeLegStep(leftLeg, 7);
-  runDoubleTimeLegStep(rightLeg, -7);
-  lipsSprite->setTexture("lips_4.png");
-  lipsSprite->runAction(Sequence::create(
-      {DelayTime::create(0.2f), lips({1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1}, 0.5f)}));
+  leftLeg->runAction(Repeat::create(legStep(7, 0.5f), 10));
+  rightLeg->runAction(Repeat::create(legStep(-7, 0.5f), 10));
+  runMouth("lips_4.png", {1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1}, 0.5f);
   scheduleOnce(&Panda::Normal_Expression, 4.5f);
 }
 
@@ -414,11 +416,8 @@ void Panda::EyeBlink() {
   openExpression();
   for (Sprite* s : {leftEyeBack, leftEyeball, rightEyeBack, rightEyeball}) s->stopAllActions();
   runShutEyes(2.21f, 0.21f);
-  lipsSprite->setTexture("lips_6.png");
-  lipsSprite->runAction(
-      Sequence::create({DelayTime::create(0.2f), lips({1, 6, 1, 6, 1, 6, 1}, 0.3f)}));
-  headFrame->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(0, -15)),
-                                         DelayTime::create(1.5f), MoveBy::create(1, Vec2(0, 15))}));
+  runMouth("lips_6.png", {1, 6, 1, 6, 1, 6, 1}, 0.3f);
+  runHeadDip();
   runLegKick(true);
   BreathExpression();
   closeExpression(3.0f, 3.0f);
@@ -431,8 +430,7 @@ void Panda::EyeBlink1() {
   runShutEyes(5, 0.3f);
   lipsSprite->stopAllActions();
   lipsSprite->runAction(lips({5}, 10));
-  headFrame->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(0, -15)),
-                                         DelayTime::create(1.5f), MoveBy::create(1, Vec2(0, 15))}));
+  runHeadDip();
   runLegKick(false);
   BreathExpression();
   closeExpression(3.0f, 2.0f);
@@ -468,15 +466,11 @@ void Panda::HurtExpression() {
     Vec2 rest = restPosition(ear);
     ear->runAction(EaseBackInOut::create(MoveTo::create(0.2f, Vec2(rest.x, rest.y - 7))));
   }
-  torsoFrame->runAction(Repeat::create(
-      Sequence::create({ScaleTo::create(0.5f, 0.99f, 0.98f), ScaleTo::create(0.5f, 1)}), 10));
+  torsoFrame->runAction(squash(0.99f, 0.98f));
   runShutEyes(3, 0.3f);
-  for (Sprite* leg : {leftUpperLeg, rightUpperLeg}) {
-    leg->runAction(Repeat::create(
-        Sequence::create({ScaleTo::create(0.5f, 0.98f), ScaleTo::create(0.5f, 1)}), 10));
-  }
-  runDoubleTimeLegStep(leftLeg, 7);
-  runDoubleTimeLegStep(rightLeg, -7);
+  for (Sprite* leg : {leftUpperLeg, rightUpperLeg}) leg->runAction(squash(0.98f, 0.98f));
+  leftLeg->runAction(Repeat::create(legStep(7, 0.5f), 10));
+  rightLeg->runAction(Repeat::create(legStep(-7, 0.5f), 10));
   closeExpression(3.0f, 3.0f);
 }
 
@@ -502,40 +496,31 @@ void Panda::Sliping_Expression() {
   lipsSprite->setTexture("lips_1.png");
   putAtRest(leftLeg);
   putAtRest(rightLeg);
-  runLegStep(leftLeg, 7, 1);
-  runLegStep(rightLeg, -7, 1);
-  headFrame->runAction(
-      Repeat::create(Sequence::create({RotateTo::create(0.35f, 2), RotateTo::create(0.35f, 0),
-                                       RotateTo::create(0.35f, -2), RotateTo::create(0.35f, 0)}),
-                     5));
+  leftLeg->runAction(legStep(7, 1));
+  rightLeg->runAction(legStep(-7, 1));
+  headFrame->runAction(sway(0.35f));
   leftEyeBack->setTexture("eye1_L.png");
   rightEyeBack->setTexture("eye1_R.png");
   leftEyeball->setVisible(false);
   rightEyeball->setVisible(false);
 }
 
-void Panda::RotateLeft() {
-  openExpression(false);
-  bodyFrame->setAnchorPoint(Vec2(0.5f, 0.5f));
-  bodyFrame->runAction(Sequence::create({RotateTo::create(1, -150), RotateTo::create(1, 0)}));
-  lipsSprite->setTexture("lips_4.png");
-  headFrame->setAnchorPoint(Vec2(0.5f, 0));
-  headFrame->runAction(Repeat::create(
-      Sequence::create({ScaleTo::create(0.1f, 1.03f), ScaleTo::create(0.1f, 1)}), 4));
-  torsoSprite->runAction(Repeat::create(
-      Sequence::create({ScaleTo::create(0.1f, 1.02f), ScaleTo::create(0.1f, 1)}), 4));
-  closeExpression(4.5f, 4.5f);
-}
+void Panda::RotateLeft() { rollOver(-150, true); }
 
-void Panda::RotateRight() {
+void Panda::RotateRight() { rollOver(150, false); }
+
+// The body turns over and back while the head and torso pulse; the mouth's picture is set before
+// the pulses when rolling left and after them when rolling right.
+void Panda::rollOver(float angle, bool mouthFirst) {
   openExpression(false);
   bodyFrame->setAnchorPoint(Vec2(0.5f, 0.5f));
-  bodyFrame->runAction(Sequence::create({RotateTo::create(1, 150), RotateTo::create(1, 0)}));
+  bodyFrame->runAction(Sequence::create({RotateTo::create(1, angle), RotateTo::create(1, 0)}));
+  if (mouthFirst) lipsSprite->setTexture("lips_4.png");
   headFrame->setAnchorPoint(Vec2(0.5f, 0));
   headFrame->runAction(Repeat::create(
       Sequence::create({ScaleTo::create(0.1f, 1.03f), ScaleTo::create(0.1f, 1)}), 4));
   torsoSprite->runAction(Repeat::create(
       Sequence::create({ScaleTo::create(0.1f, 1.02f), ScaleTo::create(0.1f, 1)}), 4));
-  lipsSprite->setTexture("lips_4.png");
+  if (!mouthFirst) lipsSprite->setTexture("lips_4.png");
   closeExpression(4.5f, 4.5f);
 }

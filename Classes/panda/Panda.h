@@ -2,6 +2,7 @@
 // own, with its idle cycle and its expressions. Hosts place and scale it and call expressions.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 
 #include "engine/engine.h"
@@ -76,8 +77,10 @@ class Panda : public pe::Layer {
   void runLegKick(bool rightFirst);
   void runNod(float angle);
   void runShutEyes(float shutFor, float after);
-  void runLegStep(pe::Sprite* leg, float angle, float duration);
-  void runDoubleTimeLegStep(pe::Sprite* leg, float angle);
+  void runMouth(const char* picture, std::initializer_list<int> pictures, float pace);
+  void runLook(pe::Vec2 left, pe::Vec2 right);
+  void runHeadDip();
+  void rollOver(float angle, bool mouthFirst);
 
   float sx_ = 1, sy_ = 1;
 };
