@@ -101,6 +101,10 @@ FiniteTimeAction* HomeScreen::pulseOnce() {
                            ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1)});
 }
 
+Action* HomeScreen::pulseForever() {
+  return RepeatForever::create(Sequence::create({DelayTime::create(2), pulseOnce()}));
+}
+
 FiniteTimeAction* HomeScreen::squashOnce() {
   return Sequence::create({ScaleTo::create(0.1f, 1.1f, 1), ScaleTo::create(0.1f, 1, 1.1f),
                            ScaleTo::create(0.1f, 1.1f, 1), ScaleTo::create(0.1f, 1, 1.1f),
@@ -111,6 +115,32 @@ Action* HomeScreen::rocking(float degrees) {
   return RepeatForever::create(
       Sequence::create({EaseOut::create(RotateTo::create(1, -degrees), 2),
                         EaseOut::create(RotateTo::create(1, degrees), 2)}));
+}
+
+// The food panel opening (1) or closing (0) after a short delay, with ease-back-out.
+FiniteTimeAction* HomeScreen::panelTo(float scale) {
+  return Sequence::create(
+      {DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.3f, scale))});
+}
+
+// Pieces and icons out to their own slots, shown, or back to slot 1, hidden.
+void HomeScreen::flyPieces(bool out) {
+  for (int n = 1; n <= kFruitCount; ++n) {
+    for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
+      s->setVisible(out);
+      flyTo(s, fruitSlot(out ? n : 1));
+    }
+  }
+}
+
+// A sprite hung from its top (pivot (0.52, 0.97)) that rocks forever, added to the room.
+Sprite* HomeScreen::rockingSprite(const char* file, Vec2 at, float degrees) {
+  Sprite* s = image(file);
+  s->setAnchorPoint(Vec2(0.52f, 0.97f));
+  s->setPosition(at);
+  addChild(s);
+  s->runAction(rocking(degrees));
+  return s;
 }
 
 void HomeScreen::flyTo(Node* node, Vec2 target) {
@@ -179,16 +209,7 @@ void HomeScreen::buildNeedsState() {
     store.flush();
     store.setIntegerForKey(keys::CoinsKey, 20);  // flushed with the coin load below
     Coins = 20;
-    RefPtr<LocalDate> now(LocalDate::create());
-    const std::pair<const char*, int> stamp[] = {{keys::DayLastPlayed, now->getDay()},
-                                                 {keys::MonthLastPlayed, now->getMonth()},
-                                                 {keys::YearLastPlayed, now->getYear()},
-                                                 {keys::MinLastPlayed, now->getMinutes()},
-                                                 {keys::HourLastPlayed, now->getHours()}};
-    for (const auto& [key, value] : stamp) {
-      store.setIntegerForKey(key, value);
-      store.flush();
-    }
+    storeLastPlayed(*RefPtr<LocalDate>(LocalDate::create()));
     PetNeeds::storeSmile(1, PetNeeds::kFirstRunValue);
     PetNeeds::storeEnergy(1, PetNeeds::kFirstRunValue);
     for (int n = 1; n <= kFruitCount; ++n) {
@@ -215,11 +236,7 @@ void HomeScreen::buildRoom() {
   lampMenu->setPosition(295, 254);
   addChild(lampMenu, 5);
 
-  photoFrame = image("phot-frame.png");
-  photoFrame->setAnchorPoint(Vec2(0.52f, 0.97f));
-  photoFrame->setPosition(52, 725);
-  addChild(photoFrame);
-  photoFrame->runAction(rocking(4));
+  photoFrame = rockingSprite("phot-frame.png", Vec2(52, 725), 4);
 
   foodShadow = image("food_shadow.png");
   foodShadow->setPosition(223, 115);
@@ -299,23 +316,9 @@ void HomeScreen::buildBars() {
 }
 
 void HomeScreen::buildButtons() {
-  minigamesButton = image("mini-games-button.png");
-  minigamesButton->setAnchorPoint(Vec2(0.52f, 0.97f));
-  minigamesButton->setPosition(923, 501);
-  addChild(minigamesButton);
-  minigamesButton->runAction(rocking(3));
-
-  tricksButton = image("trick-button.png");
-  tricksButton->setAnchorPoint(Vec2(0.52f, 0.97f));
-  tricksButton->setPosition(917, 658);
-  addChild(tricksButton);
-  tricksButton->runAction(rocking(3));
-
-  soapDish = image("SoapButton.png");
-  soapDish->setAnchorPoint(Vec2(0.52f, 0.97f));
-  soapDish->setPosition(925, 335);
-  addChild(soapDish);
-  soapDish->runAction(rocking(3));
+  minigamesButton = rockingSprite("mini-games-button.png", Vec2(923, 501), 3);
+  tricksButton = rockingSprite("trick-button.png", Vec2(917, 658), 3);
+  soapDish = rockingSprite("SoapButton.png", Vec2(925, 335), 3);
 }
 
 void HomeScreen::buildCleaning() {
@@ -331,11 +334,7 @@ void HomeScreen::buildCleaning() {
   dustClip->addChild(dustSprite);
   addChild(dustClip);
 
-  soap = image("soap.png");
-  soap->setAnchorPoint(Vec2(0.52f, 0.97f));
-  soap->setPosition(kSoapHome);
-  addChild(soap);
-  soap->runAction(rocking(3));
+  soap = rockingSprite("soap.png", kSoapHome, 3);
 
   for (int k = 0; k < kSpotCount; ++k) {
     Sprite* spot = image("CloseSelected.png");
@@ -620,18 +619,22 @@ void HomeScreen::Reload_Panda_Save_Data() {
 
 void HomeScreen::Update_Panda_User_Data() {
   if (!restoreStamp) return;
+  storeLastPlayed(*restoreStamp);
+  PetNeeds::storeSmile(pandaNo, smileBar->getPercentage());
+  PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());
+}
+
+void HomeScreen::storeLastPlayed(const LocalDate& when) {
   auto& store = KeyValueStore::getInstance();
-  const std::pair<const char*, int> stamp[] = {{keys::DayLastPlayed, restoreStamp->getDay()},
-                                               {keys::MonthLastPlayed, restoreStamp->getMonth()},
-                                               {keys::YearLastPlayed, restoreStamp->getYear()},
-                                               {keys::MinLastPlayed, restoreStamp->getMinutes()},
-                                               {keys::HourLastPlayed, restoreStamp->getHours()}};
+  const std::pair<const char*, int> stamp[] = {{keys::DayLastPlayed, when.getDay()},
+                                               {keys::MonthLastPlayed, when.getMonth()},
+                                               {keys::YearLastPlayed, when.getYear()},
+                                               {keys::MinLastPlayed, when.getMinutes()},
+                                               {keys::HourLastPlayed, when.getHours()}};
   for (const auto& [key, value] : stamp) {
     store.setIntegerForKey(key, value);
     store.flush();
   }
-  PetNeeds::storeSmile(pandaNo, smileBar->getPercentage());
-  PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());
 }
 
 void HomeScreen::Update_Panda_Smile() {
@@ -643,8 +646,7 @@ void HomeScreen::Update_Panda_Smile() {
   } else {
     minigamesLocked = true;
     play("let's play some tricks with panda.mp3");
-    tricksButton->runAction(
-        RepeatForever::create(Sequence::create({DelayTime::create(2), pulseOnce()})));
+    tricksButton->runAction(pulseForever());
   }
 }
 
@@ -772,26 +774,15 @@ void HomeScreen::toggleFoodPanel() {
   if (!isFoodPannelOpen) {
     play("OTHER  BUTTON.mp3");
     foodBowl->pause();
-    foodPanel->runAction(
-        Sequence::create({DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.3f, 1))}));
-    for (int n = 1; n <= kFruitCount; ++n) {
-      for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
-        s->setVisible(true);
-        flyTo(s, fruitSlot(n));
-      }
-    }
+    foodPanel->runAction(panelTo(1));
+    flyPieces(true);
     play("wow lovely fresh fruits.mp3");
     scheduleOnce(&HomeScreen::foodPannelSound, 2.5f);
     isFoodPannelOpen = true;
   } else {
     foodBowl->resume();
     stopAllEffects();
-    for (int n = 1; n <= kFruitCount; ++n) {
-      for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
-        s->setVisible(false);
-        flyTo(s, fruitSlot(1));
-      }
-    }
+    flyPieces(false);
     foodPanel->runAction(ScaleTo::create(0.3f, 0));
     isFoodPannelOpen = false;
   }
@@ -851,14 +842,8 @@ void HomeScreen::displayFoodParticles() {
 void HomeScreen::buyFruitPannel() {
   lampMenu->setTouchEnabled(false);
   shopOpen = true;
-  for (int n = 1; n <= kFruitCount; ++n) {
-    for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
-      s->setVisible(false);
-      flyTo(s, fruitSlot(1));
-    }
-  }
-  foodPanel->runAction(
-      Sequence::create({DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.3f, 0))}));
+  flyPieces(false);
+  foodPanel->runAction(panelTo(0));
   shopCloseButton->setVisible(true);
   nightOverlay->setVisible(true);
   nightOverlay->setOpacity(200);
@@ -877,14 +862,8 @@ void HomeScreen::goBack() {
     button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0)));
   }
   shopCloseButton->setVisible(false);
-  foodPanel->runAction(
-      Sequence::create({DelayTime::create(0.1f), EaseBackOut::create(ScaleTo::create(0.3f, 1))}));
-  for (int n = 1; n <= kFruitCount; ++n) {
-    for (Sprite* s : {fruitPieces[n - 1], fruitIcons[n - 1]}) {
-      s->setVisible(true);
-      flyTo(s, fruitSlot(n));
-    }
-  }
+  foodPanel->runAction(panelTo(1));
+  flyPieces(true);
 }
 
 void HomeScreen::purchaseFruit(MenuItem* item) {
@@ -895,8 +874,7 @@ void HomeScreen::purchaseFruit(MenuItem* item) {
   if (Coins < price) {
     goBack();
     play("mini games.mp3");
-    minigamesButton->runAction(
-        RepeatForever::create(Sequence::create({DelayTime::create(2), pulseOnce()})));
+    minigamesButton->runAction(pulseForever());
   } else {
     fruitIcons[n - 1]->setOpacity(255);
     fruitPieces[n - 1]->setScale(0.5f);

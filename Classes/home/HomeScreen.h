@@ -150,12 +150,16 @@ class HomeScreen : public pe::Layer {
   void completeCleaning();
   void soapTouchEnded();
   bool allSpotsClean() const;
-  bool anySpotDirty() const { return !allSpotsClean(); }
   void stopSnoring();
   void showLamp(bool off);
 
+  static void storeLastPlayed(const LocalDate& when);
+  pe::Sprite* rockingSprite(const char* file, pe::Vec2 at, float degrees);
+  void flyPieces(bool out);
   void flyTo(pe::Node* node, pe::Vec2 target);
+  static pe::FiniteTimeAction* panelTo(float scale);
   static pe::FiniteTimeAction* pulseOnce();
+  static pe::Action* pulseForever();
   static pe::FiniteTimeAction* squashOnce();
   static pe::Action* rocking(float degrees);
 };
