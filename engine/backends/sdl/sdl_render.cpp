@@ -185,7 +185,9 @@ void appendSmall(std::vector<SDL_Vertex>& out, const SDL_Vertex& a, const SDL_Ve
   appendSmall(out, ab, bc, ca, depth + 1);
 }
 
-// Triangles as the renderer can draw them.
+// Triangles as the renderer can draw them. Cut triangles go to the software renderer one at a
+// time: given together, its shortcut that turns pairs of triangles into rectangles misreads some
+// of the pieces and leaves them out.
 void drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, bool software,
                    std::vector<SDL_Vertex>& scratch) {
   size_t n = v.size() / 3 * 3;
@@ -196,7 +198,12 @@ void drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, 
   }
   scratch.clear();
   for (size_t i = 0; i < n; i += 3) appendSmall(scratch, v[i], v[i + 1], v[i + 2]);
-  SDL_RenderGeometry(r, t, scratch.data(), int(scratch.size()), nullptr, 0);
+  if (scratch.size() == n) {
+    SDL_RenderGeometry(r, t, v.data(), int(n), nullptr, 0);
+    return;
+  }
+  for (size_t i = 0; i + 3 <= scratch.size(); i += 3)
+    SDL_RenderGeometry(r, t, &scratch[i], 3, nullptr, 0);
 }
 
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
