@@ -2,6 +2,7 @@
 // in double quotes (inside them \" is a quote and \\ a backslash).
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -43,7 +43,6 @@ class Simulator {
   void callback(const std::vector<std::string>& w);
   void storeSet(const std::vector<std::string>& w);
   std::string nodeJson(pe::Node* node);
-  std::string storeValueJson(int type, double number);
 
   FILE* trace_;
   std::string tempDir_;
