@@ -199,8 +199,8 @@ TEST_F(LanguagePopUpTest, CloseButtonLeavesTheTitleAsItWas) {
   EXPECT_FALSE(IsOpenMultiLanguage);
   EXPECT_EQ(platformMethods(), (std::vector<std::string>{"mainScreenTrue", "showMore"}));
   EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
-  EXPECT_TRUE(near(popUp->getPosition(), LanguageSelection::kPutAway));
-  EXPECT_EQ(popUp->getParent(), screen);  // kept, out of sight
+  EXPECT_TRUE(near(popUp->getPosition(), Vec2(564654592, 56456456)));  // far outside
+  EXPECT_EQ(popUp->getParent(), screen);                               // kept, out of sight
   frames(2);
   EXPECT_EQ(title(), screen);
   EXPECT_TRUE(scenesShown().empty());

@@ -458,7 +458,7 @@ class ShareTest : public SettingsFanTest {
  protected:
   ~ShareTest() override { setRenderBackend(nullptr); }
   std::string snapshotPath() const {
-    return FileUtils::getInstance().getWritablePath() + StartupScreen::kSnapshotFile;
+    return FileUtils::getInstance().getWritablePath() + "Image_Save.png";
   }
 };
 
