@@ -4,10 +4,7 @@
 // valid JSON object. A sample goes through the built panda-sim as well: exit status 2 with the
 // line named on standard error, or 0. The banner report takes any text: only a plain number
 // 0..99 scales the scene, anything else is logged and ignored.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +21,7 @@
 #include "../../tools/sim/Simulator.h"
 #include "GameWorld.h"
 #include "JsonCheck.h"
+#include "SimProcess.h"
 #include "bridge/NativeBridge.h"
 
 namespace fs = std::filesystem;
@@ -405,7 +403,7 @@ TEST_F(SimScriptFuzz, TheCorpusRunsAsWritten) {
 }
 
 TEST_F(SimScriptFuzz, MutatedScriptsRunOrNameTheLineOfTheirError) {
-  constexpr uint32_t kMutants = 1600;
+  constexpr uint32_t kMutants = 2000;
   int ran = 0, stopped = 0;
   for (uint32_t i = 0; i < kMutants; ++i) {
     Mutant m = mutant(i);
@@ -438,58 +436,14 @@ TEST_F(SimScriptFuzz, MutatedScriptsRunOrNameTheLineOfTheirError) {
 }
 
 // ---- The same mutants through the built panda-sim ----
-std::string simBinary() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  fs::path sim = self.parent_path().parent_path() / "tools" / "sim" / "panda-sim";
-  return fs::exists(sim) ? sim.string() : "";
-}
-
-struct ProcessResult {
-  int status = -1;  // exit status, or -signal
-  std::string err;
-  std::vector<std::string> trace;
-};
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-ProcessResult runBinary(const std::string& sim, const fs::path& dir, const std::string& script) {
-  fs::path scriptFile = dir / "mutant.sim", traceFile = dir / "trace.jsonl",
-           errFile = dir / "stderr.txt";
-  std::ofstream(scriptFile, std::ios::binary) << script;
-  ProcessResult r;
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int nul = ::open("/dev/null", O_RDWR);
-    if (err < 0 || nul < 0) _exit(120);
-    dup2(nul, 0);
-    dup2(nul, 1);
-    dup2(err, 2);
-    execl(sim.c_str(), sim.c_str(), "--trace", traceFile.c_str(), scriptFile.c_str(), nullptr);
-    _exit(121);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  r.err = readFile(errFile);
-  r.trace = linesOf(readFile(traceFile));
-  return r;
-}
-
 TEST_F(SimScriptFuzz, PandaSimAgreesOnExitStatusAndLine) {
-  std::string sim = simBinary();
+  std::string sim = simprocess::binary();
   if (sim.empty()) GTEST_SKIP() << "panda-sim is not built beside this program";
   int checked = 0;
   for (uint32_t i = 0; checked < 24; ++i) {
     Mutant m = mutant(i * 61 + 5);
     Outcome expected = runInProcess(m.script);
-    ProcessResult got = runBinary(sim, dir_, m.script);
+    simprocess::Result got = simprocess::run(sim, dir_, m.script);
     ++checked;
     ASSERT_EQ(got.status, expected.errorLine ? 2 : 0) << got.err << "\n" << describe(i, m);
     ASSERT_EQ(traceFault(got.trace), "") << describe(i, m);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -20,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/sim/Json.h"
 #include "../../tools/sim/SceneQuery.h"
 #include "GameWorld.h"
+#include "SimProcess.h"
 #include "bridge/NativeBridge.h"
 
 using namespace pe;
@@ -136,6 +139,8 @@ class Soak {
   int inputs() const { return inputs_; }
   size_t maxNodes() const { return maxNodes_; }
   const std::map<std::string, int>& scenesSeen() const { return scenes_; }
+  const std::vector<std::string>& sceneOrder() const { return sceneOrder_; }
+  std::map<std::string, KeyValueStore::Value> storeNow() { return world_.store().dump(); }
   const std::deque<std::string>& lastLogs() const { return world_.lastLogs(); }
 
  private:
@@ -182,6 +187,7 @@ class Soak {
     std::string name = running->layerClassName();
     if (name != lastScene_) {
       ++scenes_[name];
+      sceneOrder_.push_back(name);
       lastScene_ = name;
     }
 
@@ -419,6 +425,7 @@ class Soak {
   std::string failure_;
   std::string lastScene_;
   std::map<std::string, int> scenes_;
+  std::vector<std::string> sceneOrder_;
   int frame_ = 0, inputs_ = 0;
   int levelFloor_ = 0;
   size_t maxNodes_ = 0;
@@ -434,7 +441,7 @@ std::string writeReproducer(uint64_t seed, const std::vector<std::string>& scrip
 class SoakTest : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(SoakTest, RandomPlayKeepsTheWorldConsistent) {
-  const int frames = envInt("PANDA_SOAK_FRAMES", 2400);
+  const int frames = envInt("PANDA_SOAK_FRAMES", 3000);
   Soak soak(GetParam());
   soak.primeStore();
   soak.play(frames);
@@ -470,6 +477,72 @@ TEST(SoakReach, BiasedTapsReachTheHomeScreen) {
   soak.play(1800);
   ASSERT_EQ(soak.failure(), "");
   EXPECT_TRUE(soak.scenesSeen().count("HomeScreen")) << "the soak never left the title screens";
+}
+
+// A soak's script is only a reproducer if panda-sim, given it and the seed, plays the same game:
+// the same scenes in the same order, the same sounds (the random draws pick many of them) and
+// the same store at the end.
+TEST(SoakReplay, TheScriptOfARunReplaysTheSameGameInPandaSim) {
+  std::string sim = simprocess::binary();
+  if (sim.empty()) GTEST_SKIP() << "panda-sim is not built beside this program";
+  const uint64_t seed = 6;
+  Soak soak(seed);
+  soak.primeStore();
+  soak.play(3000);
+  ASSERT_EQ(soak.failure(), "");
+  ASSERT_GT(soak.sceneOrder().size(), 2u) << "a run that goes nowhere shows little";
+
+  std::string script;
+  for (const auto& line : soak.script()) script += line + "\n";
+  script += "dump store\n";
+  TempDirInMemory tmp;
+  std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("soak-replay-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  simprocess::Result r = simprocess::run(sim, dir, script, {"--seed", std::to_string(seed)});
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  std::vector<std::string> played;
+  for (const auto& call : AudioEngine::getInstance().calls()) {
+    if (call.kind == AudioCall::Kind::Effect) played.push_back(json::quote(call.file));
+  }
+  std::vector<std::string> shown, heard;
+  std::string dumped;
+  for (const auto& line : r.trace) {
+    if (line.find("\"ev\":\"dump-store\"") != std::string::npos) dumped = line;
+    if (line.find("\"ev\":\"effect\"") != std::string::npos) {
+      size_t at = line.find("\"file\":") + 7;
+      heard.push_back(line.substr(at, line.find(",\"id\":", at) - at));
+    }
+    if (line.find("\"ev\":\"scene\"") == std::string::npos) continue;
+    size_t at = line.find("\"name\":\"");
+    ASSERT_NE(at, std::string::npos) << line;
+    at += 8;
+    std::string name = line.substr(at, line.find('"', at) - at);
+    if (shown.empty() || shown.back() != name) shown.push_back(name);
+  }
+  EXPECT_EQ(shown, soak.sceneOrder());
+  EXPECT_EQ(heard, played);
+
+  ASSERT_FALSE(dumped.empty());
+  for (const auto& [key, v] : soak.storeNow()) {
+    std::string type, value;
+    switch (v.type) {
+      case KeyValueStore::Type::Bool:
+        type = "bool", value = json::boolean(v.number != 0);
+        break;
+      case KeyValueStore::Type::Int:
+        type = "int", value = json::number(int64_t(v.number));
+        break;
+      case KeyValueStore::Type::Float:
+        type = "float", value = json::number(float(v.number));
+        break;
+    }
+    std::string field = json::quote(key) + ":{\"type\":\"" + type + "\",\"value\":" + value + "}";
+    EXPECT_NE(dumped.find(field), std::string::npos) << field;
+  }
 }
 
 std::vector<uint64_t> soakSeeds() {
