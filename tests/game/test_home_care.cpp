@@ -261,4 +261,27 @@ TEST_F(HomeCareTest, CleaningToCompletionThenTheSoapRestsForTheVisit) {
   EXPECT_FALSE(played("aww the panda is dirty.mp3"));
 }
 
+// A move after the completing one clears the finish for the lift: the dust sprite stays shown
+// (only its wiped parts are hidden), yet the clean line and the sparkle still come.
+TEST_F(HomeCareTest, MovingOnAfterTheCompletingRubLeavesTheDustShown) {
+  openHome();
+  for (pe::Sprite* spot : home()->dustSpots) spot->setTag(10);
+  home()->dustSpots[7]->setTag(9);  // one rub from clean
+  pickUpSoap();
+  ASSERT_TRUE(home()->isSoaping);
+  rubOver(HomeScreen::dustSpotPosition(7));
+  random().push(1);  // "the panda is tottly clean now.mp3"
+  rubOver(HomeScreen::dustSpotPosition(7));
+  ASSERT_FALSE(home()->isSoaping);
+  runtime().move(300, 500);
+  frames(1);
+  lift();
+  EXPECT_TRUE(home()->dustSprite->isVisible());
+  wait(1.6);
+  EXPECT_TRUE(played("the panda is tottly clean now.mp3"));
+  EXPECT_TRUE(played("win particle.mp3"));
+  EXPECT_EQ(home()->soap->getPosition(), pe::Vec2(927, 293));
+  EXPECT_FALSE(home()->panda->isPaused());
+}
+
 }  // namespace

@@ -33,6 +33,9 @@ TEST_F(HomeSleepTest, SleepingFromThirtyForTwoMinutesTwentyReachesAHundred) {
   home()->energyBar->setPercentage(30);
   pressLamp();
   ASSERT_TRUE(home()->isAsleep);
+  EXPECT_EQ(home()->lampButton->getImageName(), "Lamp2.png");
+  EXPECT_FALSE(home()->panda->leftEyeShut->isVisible());
+  EXPECT_FALSE(home()->panda->rightEyeShut->isVisible());
   EXPECT_TRUE(home()->nightOverlay->isVisible());
   ASSERT_NE(home()->sleepParticles, nullptr);
   EXPECT_TRUE(home()->sleepParticles->isVisible());
@@ -51,6 +54,9 @@ TEST_F(HomeSleepTest, SleepingFromThirtyForTwoMinutesTwentyReachesAHundred) {
   store().setIntegerForKey(keys::energyProgress(1), 0);
   pressLamp();
   EXPECT_FALSE(home()->isAsleep);
+  EXPECT_EQ(home()->lampButton->getImageName(), "Lamp1.png");
+  EXPECT_TRUE(home()->panda->leftEyeShut->isVisible());
+  EXPECT_TRUE(home()->panda->rightEyeShut->isVisible());
   EXPECT_EQ(storedEnergy(), 100);
   EXPECT_FALSE(home()->nightOverlay->isVisible());
   EXPECT_FALSE(home()->sleepParticles->isVisible());
@@ -162,6 +168,8 @@ TEST_F(HomeSleepTest, LampPressStopsPromptsAndWakingRestartsTheChain) {
   EXPECT_EQ(countOf("come back.mp3") + countOf("aww the panda is missing you.mp3") +
                 countOf("hurry up and continue.mp3"),
             1);
+  // The thought bubbles do not come back after a sleep.
+  for (pe::Sprite* bubble : home()->thoughtBubbles) EXPECT_FALSE(bubble->isVisible());
 }
 
 TEST_F(HomeSleepTest, APendingPromptAskedAgainKeepsItsTimer) {
