@@ -33,7 +33,11 @@ using Phase = TouchDispatcher::Phase;
 namespace {
 
 constexpr int64_t kClock = 1710496800;  // 2024-03-15 10:00 UTC
-constexpr size_t kNodeLimit = 20000;    // far above any scene; more means nodes pile up
+// Far above any scene; more means nodes, handlers, timers or actions pile up across scenes.
+constexpr size_t kNodeLimit = 20000;
+constexpr size_t kHandlerLimit = 500;
+constexpr size_t kTimerLimit = 5000;
+constexpr size_t kActionLimit = 50000;
 
 int envInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -138,6 +142,11 @@ class Soak {
   int framesRun() const { return frame_; }
   int inputs() const { return inputs_; }
   size_t maxNodes() const { return maxNodes_; }
+  std::string peaks() const {
+    return "up to " + std::to_string(maxNodes_) + " nodes, " + std::to_string(maxHandlers_) +
+           " touch handlers, " + std::to_string(maxTimers_) + " timers, " +
+           std::to_string(maxActions_) + " actions";
+  }
   const std::map<std::string, int>& scenesSeen() const { return scenes_; }
   const std::vector<std::string>& sceneOrder() const { return sceneOrder_; }
   std::map<std::string, KeyValueStore::Value> storeNow() { return world_.store().dump(); }
@@ -184,6 +193,15 @@ class Soak {
     }
     maxNodes_ = std::max(maxNodes_, count);
     if (count > kNodeLimit) fail(std::to_string(count) + " nodes on screen");
+    size_t handlers = d.getTouchDispatcher().handlerCount();
+    size_t timers = d.getScheduler().count();
+    size_t actions = d.getActionManager().totalActions();
+    maxHandlers_ = std::max(maxHandlers_, handlers);
+    maxTimers_ = std::max(maxTimers_, timers);
+    maxActions_ = std::max(maxActions_, actions);
+    if (handlers > kHandlerLimit) fail(std::to_string(handlers) + " touch handlers");
+    if (timers > kTimerLimit) fail(std::to_string(timers) + " timers");
+    if (actions > kActionLimit) fail(std::to_string(actions) + " running actions");
     std::string name = running->layerClassName();
     if (name != lastScene_) {
       ++scenes_[name];
@@ -428,7 +446,7 @@ class Soak {
   std::vector<std::string> sceneOrder_;
   int frame_ = 0, inputs_ = 0;
   int levelFloor_ = 0;
-  size_t maxNodes_ = 0;
+  size_t maxNodes_ = 0, maxHandlers_ = 0, maxTimers_ = 0, maxActions_ = 0;
 };
 
 std::string writeReproducer(uint64_t seed, const std::vector<std::string>& script) {
@@ -448,9 +466,9 @@ TEST_P(SoakTest, RandomPlayKeepsTheWorldConsistent) {
 
   std::ostringstream seen;
   for (const auto& [name, visits] : soak.scenesSeen()) seen << " " << name << "x" << visits;
-  std::printf("seed %llu: %d frames, %d inputs, up to %zu nodes; scenes:%s\n",
+  std::printf("seed %llu: %d frames, %d inputs, %s; scenes:%s\n",
               static_cast<unsigned long long>(GetParam()), soak.framesRun(), soak.inputs(),
-              soak.maxNodes(), seen.str().c_str());
+              soak.peaks().c_str(), seen.str().c_str());
 
   if (!soak.failure().empty()) {
     std::string path = writeReproducer(GetParam(), soak.script());
