@@ -858,6 +858,9 @@ void HomeScreen::goBack() {
   lampMenu->setTouchEnabled(true);
   shopOpen = false;
   nightOverlay->setVisible(false);
+  // Back to the night's look, full dark under the lamp: a later sleep must not veil the lamp.
+  nightOverlay->setOpacity(255);
+  reorderChild(nightOverlayMenu, 4);
   for (MenuItemImage* button : buyButtons) {
     button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0)));
   }

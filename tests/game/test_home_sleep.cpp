@@ -90,6 +90,28 @@ TEST_F(HomeSleepTest, WhileAsleepOnlyTheLampAndTheBackButtonRespond) {
   EXPECT_EQ(scenesShown()[0].name, "StartupScreen");
 }
 
+// The shop darkens the room at opacity 200 above everything; the night after it is the usual one,
+// full dark under the lamp, the Z particles and the back button.
+TEST_F(HomeSleepTest, AfterAShopVisitTheNightStillShowsTheLampAboveTheDark) {
+  openHome();
+  tap(centreOf(home()->fruitPieces[0]));
+  ASSERT_TRUE(home()->shopOpen);
+  EXPECT_EQ(home()->nightOverlay->getOpacity(), 200);
+  wait(0.6);
+  tap(centreOf(home()->shopCloseButton));
+  ASSERT_FALSE(home()->shopOpen);
+  wait(1.6);
+  pressLamp();
+  ASSERT_TRUE(home()->isAsleep);
+  EXPECT_EQ(home()->nightOverlay->getOpacity(), 255);
+  int night = home()->nightOverlayMenu->getLocalZOrder();
+  EXPECT_LT(night, home()->lampMenu->getLocalZOrder());
+  EXPECT_LT(night, home()->sleepParticles->getLocalZOrder());
+  EXPECT_LT(night, home()->backMenu->getLocalZOrder());
+  pressLamp();
+  EXPECT_FALSE(home()->isAsleep);
+}
+
 TEST_F(HomeSleepTest, LeavingByTheBackKeyWhileAsleepEndsTheSnoring) {
   openHome();
   pressLamp();
