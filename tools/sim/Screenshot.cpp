@@ -63,6 +63,8 @@ ScreenshotResult writeScreenshot(const std::string& file, std::string& why) {
     why = "screenshot not available";
     return ScreenshotResult::NotAvailable;
   }
+  // What the window shows: the picture over the window's black, fully opaque.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return writePng(file, kWidth, kHeight, rgba, why) ? ScreenshotResult::Written
                                                     : ScreenshotResult::WriteFailed;
 }
