@@ -3,9 +3,6 @@
 #include "../../tools/sim/SceneQuery.h"
 #include "title/KovMultiLanguageString.h"
 
-// The text lookup's cache is dropped between tests when the lookup is linked in.
-extern void KovMultiLanguageStringReset() __attribute__((weak));
-
 namespace {
 pe::headless::Options fixtureOptions() {
   pe::headless::Options o;
@@ -18,7 +15,7 @@ GameTest::GameTest()
     : runtime_(std::make_unique<pe::headless::Runtime>(fixtureOptions())),
       platform_(std::make_shared<DesktopPlatformSide>()) {
   ResetGlobals();
-  if (&KovMultiLanguageStringReset) KovMultiLanguageStringReset();
+  KovMultiLanguageStringReset();  // each test reads the texts afresh
   platform_->setLanguage("en");
   pe::native::setBackend(platform_);
   pe::setLogSink([this](const std::string& line) { logs_.push_back(line); });
@@ -33,7 +30,7 @@ GameTest::~GameTest() {
   pe::setLogSink({});
   pe::native::setBackend(nullptr);
   runtime_.reset();
-  if (&KovMultiLanguageStringReset) KovMultiLanguageStringReset();
+  KovMultiLanguageStringReset();
   ResetGlobals();
 }
 
