@@ -100,6 +100,16 @@ class Soak {
       : seed_(seed), clock_(kClock + int64_t(seed % 24) * 3600), rng_(seed), world_(seed, clock_) {
     script_.push_back("# soak seed " + std::to_string(seed));
     script_.push_back("clock " + localClockWords(clock_));
+    // The device's language, and now and then no platform side at all.
+    static const char* const languages[] = {"en", "fr", "de", "es", "ar", "hi", "ja",
+                                            "ko", "nl", "ru", "zh", "pt", "xx"};
+    std::string language = languages[seed % std::size(languages)];
+    world_.platform().setLanguage(language);
+    script_.push_back("language " + language);
+    if (seed % 5 == 4) {
+      native::setBackend(nullptr);
+      script_.push_back("platform off");
+    }
     world_.store().setObserver(
         [this](const char* op, const std::string& key, const KeyValueStore::Value* v) {
           if (std::string(op) == "set" && v) checkWrite(key, v->number);
