@@ -39,6 +39,17 @@ def same(expected, raw, actual):
     return actual == expected
 
 
+def holds_somewhere(value, wanted):
+    """Whether some object at or below `value` has every field of `wanted` with its value."""
+    if isinstance(value, dict):
+        if all(k in value and same(v, json.dumps(v), value[k]) for k, v in wanted.items()):
+            return True
+        return any(holds_somewhere(v, wanted) for v in value.values())
+    if isinstance(value, list):
+        return any(holds_somewhere(v, wanted) for v in value)
+    return False
+
+
 def field(event, path):
     value = event
     for part in path.split('.'):
@@ -66,6 +77,10 @@ class Pattern:
             else:
                 raise Failure(f'line {lineno}: expected FIELD=VALUE or FIELD~TEXT, got {word!r}')
             key, op, raw = self.checks[-1]
+            if key == '**' or key.endswith('.**'):
+                if op != '=' or not isinstance(parse_value(raw), dict):
+                    raise Failure(f'line {lineno}: {key}= needs a JSON object of fields, '
+                                  f'got {raw!r}')
             if op == '=' and raw[:1] in '[{' and raw and not isinstance(parse_value(raw), (list, dict)):
                 raise Failure(f'line {lineno}: {raw!r} is not JSON (strings in it need '
                               f'double quotes, the whole value single quotes)')
@@ -74,6 +89,11 @@ class Pattern:
         if event.get('ev') != self.ev:
             return False
         for key, op, raw in self.checks:
+            if key == '**' or key.endswith('.**'):
+                base, present = field(event, key[:-3]) if key != '**' else (event, True)
+                if not present or not holds_somewhere(base, parse_value(raw)):
+                    return False
+                continue
             actual, present = field(event, key)
             if not present:
                 return False
