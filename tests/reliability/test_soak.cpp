@@ -412,6 +412,17 @@ class Soak {
     }
   }
 
+  // The device's clock is set by hand or crosses time zones: hours jump either way.
+  void clockJump() {
+    int64_t now = clock_ + int64_t(world_.runtime().time());
+    int64_t to = now + int64_t(pick(-30, 30)) * 3600 + pick(0, 3599);
+    clock_ = to - int64_t(world_.runtime().time());
+    script_.push_back("clock " + localClockWords(to));
+    ++inputs_;
+    world_.runtime().setClock(to);
+    frames(1);
+  }
+
   void step() {
     int r = pick(0, 99);
     if (r < 38) {
@@ -428,9 +439,11 @@ class Soak {
       backKey();
     } else if (r < 71) {
       backgroundTrip();
-    } else if (r < 78) {
+    } else if (r < 77) {
       platformCall();
       frames(1);
+    } else if (r < 78) {
+      clockJump();
     } else {
       frames(chance(0.7) ? pick(1, 30) : pick(60, 240));
     }
