@@ -205,6 +205,22 @@ TEST_F(HomeCareTest, EveryRubAddsALatherThatRemovesItselfWhenDone) {
   EXPECT_EQ(home()->bubbles->getPosition(), home()->soap->getPosition());
 }
 
+// The routing steps do not exclude one another: a touch on a spot over the panda marks that spot
+// for the drag and pets the panda too.
+TEST_F(HomeCareTest, ATouchOnASpotOverThePandaCarriesTheSpotAndPets) {
+  openHome();
+  pe::Vec2 spot = HomeScreen::dustSpotPosition(7);
+  runtime().down(spot.x, spot.y);
+  frames(1);
+  runtime().move(spot.x + 2, spot.y + 1);
+  frames(1);
+  EXPECT_EQ(home()->currentSpot, 7);
+  EXPECT_EQ(home()->dustSpots[7]->getPosition(), pe::Vec2(spot.x + 2, spot.y + 1));
+  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 55.5f);
+  runtime().up(spot.x + 2, spot.y + 1);
+  frames(1);
+}
+
 TEST_F(HomeCareTest, LiftingHalfWayKeepsTheProgress) {
   openHome();
   pickUpSoap();
