@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
     };
   }
 
+  pe::Director::getInstance().setSceneObserver([](pe::Scene* s, const char* transition, float) {
+    pe::log("Scene %s (%s)", s ? s->layerClassName().c_str() : "?", transition);
+  });
+
   GameApplication app;
   int status = pe::sdl::runWindow(app, options);
   pe::native::setBackend(nullptr);

@@ -36,8 +36,10 @@ void printTimes(const char* what, std::vector<double> ms) {
 }  // namespace
 
 int runWindow(Application& app, const WindowOptions& options) {
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is not a touch screen
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // (and its mouse copies are ignored)
+  // Mouse and touch screen stay apart: no touches made from the mouse, no mouse made from
+  // touches (the input also ignores such copies where a platform sends them anyway).
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
