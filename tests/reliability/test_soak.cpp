@@ -4,7 +4,8 @@
 // a consistent scene graph, and saved progress within its bounds. A broken run leaves a
 // panda-sim script that replays it ("soak-seed-N.sim" in the test's temporary folder).
 //
-// PANDA_SOAK_SEEDS and PANDA_SOAK_FRAMES make the soak longer for a local run.
+// PANDA_SOAK_SEEDS (how many), PANDA_SOAK_FIRST_SEED and PANDA_SOAK_FRAMES (per seed) make the
+// soak longer or different for a local run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -588,11 +589,14 @@ TEST(SoakReplay, TheScriptOfARunReplaysTheSameGameInPandaSim) {
 
 std::vector<uint64_t> soakSeeds() {
   std::vector<uint64_t> seeds;
-  int n = envInt("PANDA_SOAK_SEEDS", 6);
-  for (int i = 1; i <= n; ++i) seeds.push_back(uint64_t(i));
+  int first = envInt("PANDA_SOAK_FIRST_SEED", 1), n = envInt("PANDA_SOAK_SEEDS", 6);
+  for (int i = 0; i < n; ++i) seeds.push_back(uint64_t(first + i));
   return seeds;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::ValuesIn(soakSeeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::ValuesIn(soakSeeds()),
+                         [](const ::testing::TestParamInfo<uint64_t>& info) {
+                           return "seed" + std::to_string(info.param);
+                         });
 
 }  // namespace
