@@ -374,3 +374,31 @@ TEST_F(DrawingTest, TexturesAndTheBackEndMayGoInEitherOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, ScreenshotDrawingKeepsTheHeadlessLayout) {
+  RefPtr<Label> before(Label::create("Tricks", "TestSans", 48));
+  Size laidOut = before->getContentSize();
+  ASSERT_TRUE(sdl::installOffscreenDrawing());
+  RenderBackend* installed = renderBackend();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_NE(dynamic_cast<sdl::SdlTextBackend*>(&textBackend()), nullptr);
+  ASSERT_TRUE(sdl::installOffscreenDrawing());  // a second call keeps what is there
+  EXPECT_EQ(renderBackend(), installed);
+
+  // Labels keep the fixed measure, made before or after, and now come with real glyphs.
+  RefPtr<Label> after(Label::create("Tricks", "TestSans", 48));
+  EXPECT_EQ(after->getContentSize(), laidOut);
+  EXPECT_EQ(before->getContentSize(), laidOut);
+  before->setPosition(200, 100);
+  RenderContext ctx;
+  before->visit(ctx, Affine{}, 255);
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(installed->renderToPixels(ctx.commands(), 400, 200, px));
+  size_t ink = 0;
+  for (size_t i = 3; i < px.size(); i += 4) ink += px[i] > 128;
+  EXPECT_GT(ink, 500u);
+}
+
+}  // namespace
