@@ -264,12 +264,12 @@ void HomeScreen::buildRoom() {
 }
 
 void HomeScreen::buildBars() {
-  struct BarSpec {
+  struct BarLayout {
     ProgressTimer** bar;
     const char *shadow, *background, *fill, *border, *icon;
     Vec2 shadowAt, frameAt, barAt, iconAt;
   };
-  const BarSpec bars[] = {
+  const BarLayout bars[] = {
       {&smileBar,
        "Shadow_smile.png",
        "SmileLoadingBar1_pink.png",
@@ -291,7 +291,7 @@ void HomeScreen::buildBars() {
        {312, 705},
        {173, 707}},
   };
-  for (const BarSpec& b : bars) {
+  for (const BarLayout& b : bars) {
     Sprite* shadow = image(b.shadow);
     shadow->setPosition(b.shadowAt);
     addChild(shadow);

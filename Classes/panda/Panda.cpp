@@ -87,7 +87,7 @@ bool Panda::init() {
   headFrame->setPosition(2.684677f * sx_, 195 * sy_);
   bodyFrame->addChild(headFrame, 5);
 
-  struct PartSpec {
+  struct PartLayout {
     Sprite** member;
     const char* image;
     Node* parent;
@@ -96,7 +96,7 @@ bool Panda::init() {
     Vec2 anchor;
   };
   const Vec2 centre(0.5f, 0.5f);
-  const PartSpec parts[] = {
+  const PartLayout parts[] = {
       {&torsoSprite, "sitting_body.png", torsoFrame, 0, {131.5036f, 149.95062f}, centre},
       {&faceSprite, "face.png", headFrame, 0, {131.5036f, 68.63571f}, centre},
       {&lipsSprite, "lips_5.png", headFrame, 0, {131.5036f, 30}, centre},
@@ -127,13 +127,13 @@ bool Panda::init() {
        {185.36008f, 111.80371f},
        {0.4f, 0.9f}},
   };
-  for (const PartSpec& spec : parts) {
-    Sprite* s = Sprite::create(spec.image);
+  for (const PartLayout& part : parts) {
+    Sprite* s = Sprite::create(part.image);
     if (!s) s = Sprite::create();  // a missing picture leaves an empty part, not a hole
-    s->setAnchorPoint(spec.anchor);
-    s->setPosition(spec.position);
-    spec.parent->addChild(s, spec.z);
-    *spec.member = s;
+    s->setAnchorPoint(part.anchor);
+    s->setPosition(part.position);
+    part.parent->addChild(s, part.z);
+    *part.member = s;
   }
   leftHand->setRotation(-20);
   rightEyelid->setFlipX(true);

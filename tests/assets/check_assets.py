@@ -163,9 +163,9 @@ def read_manifest(path, problems):
 def expand(pattern, ranges):
     """'char%d_%d.png' with '1..4;1..3' -> every name ('a..b' ranges or literal words, comma lists)."""
     names = [pattern]
-    for spec in ranges.split(";"):
+    for range_text in ranges.split(";"):
         vals = []
-        for item in spec.split(","):
+        for item in range_text.split(","):
             if re.fullmatch(r"-?\d+\.\.-?\d+", item):
                 a, b = item.split("..")
                 vals.extend(str(v) for v in range(int(a), int(b) + 1))

@@ -37,11 +37,11 @@ def fmt(pattern, ranges, note):
 
 def expand(pattern, ranges):
     """'char%d_%d.png', '1..4;1..3' -> every name; items are 'a..b' or literal words."""
-    specs = ranges.split(";")
+    range_list = ranges.split(";")
     values = []
-    for spec in specs:
+    for range_text in range_list:
         vals = []
-        for item in spec.split(","):
+        for item in range_text.split(","):
             if ".." in item:
                 a, b = item.split("..")
                 vals.extend(str(v) for v in range(int(a), int(b) + 1))
