@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "DrawingFixture.h"
@@ -232,17 +233,31 @@ TEST_F(DrawingTest, OpacityTintAndAdditiveBlending) {
   EXPECT_PRED2(near, q.at(25, 25), (Color4B{200, 0, 0, 255}));
 }
 
-TEST_F(DrawingTest, BigTexturedQuadsDrawWhole) {
-  // The software renderer's triangle filler needs help with triangles this big.
-  RefPtr<Sprite> s(Sprite::create("marker.png"));
-  s->setAnchorPoint(Vec2(0, 0));
-  s->setScale(1024.0f / 64, 768.0f / 48);
-  Picture p = draw(s.get());
-  EXPECT_PRED2(near, p.at(100, 700), (Color4B{230, 40, 40, 255}));  // top left: red
-  EXPECT_PRED2(near, p.at(900, 700), (Color4B{40, 200, 60, 255}));  // top right: green
-  EXPECT_PRED2(near, p.at(100, 100), (Color4B{40, 80, 230, 255}));  // bottom left: blue
-  EXPECT_PRED2(near, p.at(600, 600), (Color4B{40, 200, 60, 255}));  // near the diagonal
-  EXPECT_PRED2(near, p.at(400, 200), (Color4B{40, 80, 230, 255}));
+TEST_F(DrawingTest, BigPicturesDrawWholeUprightOrTurned) {
+  // A screen-sized picture of four colours. Upright it is copied as a rectangle; turned it is
+  // cut into triangles small enough for the software renderer.
+  const Color4B red{230, 40, 40, 255}, green{40, 200, 60, 255}, blue{40, 80, 230, 255},
+      white{250, 250, 250, 255};
+  std::vector<uint8_t> px(1024 * 768 * 4);
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      Color4B c = y < 384 ? (x < 512 ? red : green) : (x < 512 ? blue : white);
+      std::memcpy(&px[(size_t(y) * 1024 + size_t(x)) * 4], &c, 4);
+    }
+  RefPtr<Texture2D> picture(Texture2D::createFromPixels(1024, 768, px));
+  for (float turn : {0.0f, 2.0f}) {
+    SCOPED_TRACE(turn);
+    RefPtr<Sprite> s(Sprite::createWithTexture(picture.get()));
+    s->setPosition(512, 384);
+    s->setRotation(turn);
+    Picture p = draw(s.get());
+    EXPECT_PRED2(near, p.at(200, 600), red);  // the picture's top left
+    EXPECT_PRED2(near, p.at(800, 600), green);
+    EXPECT_PRED2(near, p.at(200, 150), blue);
+    EXPECT_PRED2(near, p.at(800, 150), white);
+    EXPECT_PRED2(near, p.at(450, 330), blue);  // either side of the quad's diagonal
+    EXPECT_PRED2(near, p.at(580, 440), green);
+  }
 }
 
 TEST_F(DrawingTest, WindowFramesStretchEachAxisOnItsOwn) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/director.h"
 #include "engine/sprite.h"
@@ -206,6 +207,58 @@ void drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, 
     SDL_RenderGeometry(r, t, &scratch[i], 3, nullptr, 0);
 }
 
+// A quad the software renderer can copy as a rectangle: two triangles in the core's quad order
+// (corners 0 1 2, 0 2 3), upright in the target, one colour, the picture upright or flipped.
+// Copying is exact and several times faster than filling triangles.
+bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const std::vector<SDL_Vertex>& v) {
+  if (v.size() != 6) return false;
+  auto same = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+  };
+  if (!same(v[0], v[3]) || !same(v[2], v[4])) return false;
+  const SDL_Vertex* c[4] = {&v[0], &v[1], &v[2], &v[5]};
+  for (const SDL_Vertex* k : c)
+    if (std::memcmp(&k->color, &v[0].color, sizeof(SDL_Color)) != 0) return false;
+  constexpr float e = 1e-3f;
+  auto eq = [](float a, float b) { return std::fabs(a - b) < e; };
+  // Edges 0-1 and 2-3 horizontal, 1-2 and 3-0 vertical; the picture's axes along them.
+  if (!eq(c[0]->position.y, c[1]->position.y) || !eq(c[2]->position.y, c[3]->position.y) ||
+      !eq(c[1]->position.x, c[2]->position.x) || !eq(c[3]->position.x, c[0]->position.x))
+    return false;
+  if (!eq(c[0]->tex_coord.x, c[3]->tex_coord.x) || !eq(c[1]->tex_coord.x, c[2]->tex_coord.x) ||
+      !eq(c[0]->tex_coord.y, c[1]->tex_coord.y) || !eq(c[2]->tex_coord.y, c[3]->tex_coord.y))
+    return false;
+  const SDL_Vertex& left = c[0]->position.x <= c[1]->position.x ? *c[0] : *c[1];
+  const SDL_Vertex& right = &left == c[0] ? *c[1] : *c[0];
+  const SDL_Vertex& top = c[0]->position.y <= c[3]->position.y ? *c[0] : *c[3];
+  const SDL_Vertex& bottom = &top == c[0] ? *c[3] : *c[0];
+  SDL_FRect dst{left.position.x, top.position.y, right.position.x - left.position.x,
+                bottom.position.y - top.position.y};
+  if (!(dst.w > 0 && dst.h > 0)) return true;  // nothing to see
+  const SDL_Color& col = v[0].color;
+  if (!t) {
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(r, &dst);
+    return true;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  float u0 = left.tex_coord.x * float(tw), u1 = right.tex_coord.x * float(tw);
+  float v0 = top.tex_coord.y * float(th), v1 = bottom.tex_coord.y * float(th);
+  int flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (v0 > v1 ? SDL_FLIP_VERTICAL : 0);
+  int sx0 = int(std::lround(std::min(u0, u1))), sx1 = int(std::lround(std::max(u0, u1)));
+  int sy0 = int(std::lround(std::min(v0, v1))), sy1 = int(std::lround(std::max(v0, v1)));
+  if (sx1 <= sx0 || sy1 <= sy0) return true;
+  SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(t, col.a);
+  SDL_RenderCopyExF(r, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  return true;
+}
+
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -258,7 +311,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
           verts.push_back(SDL_Vertex{toPixel(v.pos),
                                      SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
                                      SDL_FPoint{ou + v.uv.x * su, ov + v.uv.y * sv}});
-        drawTriangles(r, t, verts, software_, scratch);
+        if (!(software_ && drawAsRect(r, t, verts))) drawTriangles(r, t, verts, software_, scratch);
         break;
       }
       case DrawCommand::Kind::ClipBegin:
