@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/sim/Script.h"
-#include "../../tools/sim/Simulator.h"
 #include "GameWorld.h"
 #include "JsonCheck.h"
+#include "Script.h"
 #include "SimProcess.h"
+#include "Simulator.h"
 #include "bridge/NativeBridge.h"
 
 namespace fs = std::filesystem;

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/sim/Json.h"
-#include "../../tools/sim/SceneQuery.h"
 #include "GameWorld.h"
+#include "Json.h"
+#include "SceneQuery.h"
 #include "SimProcess.h"
 #include "bridge/NativeBridge.h"
 

@@ -1,5 +1,5 @@
 // Scripts fed to the in-process simulator never take pictures: no file is written from here.
-#include "../../tools/sim/Screenshot.h"
+#include "Screenshot.h"
 
 ScreenshotResult writeScreenshot(const std::string&, std::string& why) {
   why = "screenshot not available";

@@ -1,2 +1,0 @@
-// The simulator's script words and number parsing, built into this program.
-#include "../../tools/sim/Script.cpp"
