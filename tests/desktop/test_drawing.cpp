@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "DrawingFixture.h"
 #include "png_io.h"
@@ -87,6 +92,39 @@ Scene* referenceScene() {
   return scene;
 }
 
+// Allocations made while one of these lives are not reported as leaks (sanitizer builds).
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+  LeakCheckPause() { __lsan_disable(); }
+  ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
+
+// The committed reference picture within a small tolerance: at most 0.5 % of the pixels off by
+// more than 8 in a channel. A failing picture is left in the test's temporary folder.
+void expectLikeReference(const Picture& got, const char* nameIfDifferent) {
+  std::string reference = std::string(PANDA_TEST_DATA) + "/reference_scene.png";
+  Picture want;
+  ASSERT_TRUE(readPngRgba(reference, want.width, want.height, want.rgba)) << reference;
+  ASSERT_EQ(want.width, got.width);
+  ASSERT_EQ(want.height, got.height);
+  ASSERT_EQ(want.rgba.size(), got.rgba.size());
+  size_t off = 0, pixels = size_t(got.width) * size_t(got.height);
+  for (size_t i = 0; i < pixels; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      if (std::abs(int(got.rgba[i * 4 + c]) - int(want.rgba[i * 4 + c])) > 8) {
+        ++off;
+        break;
+      }
+    }
+  }
+  if (off * 1000 > pixels * 5) {
+    std::string seen = testing::TempDir() + nameIfDifferent;
+    writePngRgba(seen, got.width, got.height, got.rgba);
+    ADD_FAILURE() << off << " of " << pixels << " pixels differ by more than 8; drawn: " << seen;
+  }
+}
+
 TEST_F(DrawingTest, ReferenceSceneMatchesTheCommittedPicture) {
   setTextBackend(std::make_shared<sdl::SdlTextBackend>());
   setRenderBackend(std::shared_ptr<RenderBackend>(&backend(), [](RenderBackend*) {}));
@@ -101,24 +139,47 @@ TEST_F(DrawingTest, ReferenceSceneMatchesTheCommittedPicture) {
     ASSERT_TRUE(writePngRgba(reference, got.width, got.height, got.rgba));
     GTEST_SKIP() << "reference picture written to " << reference;
   }
-  Picture want;
-  ASSERT_TRUE(readPngRgba(reference, want.width, want.height, want.rgba)) << reference;
-  ASSERT_EQ(want.width, got.width);
-  ASSERT_EQ(want.height, got.height);
-  size_t off = 0, pixels = size_t(got.width) * size_t(got.height);
-  for (size_t i = 0; i < pixels; ++i) {
-    for (int c = 0; c < 4; ++c) {
-      if (std::abs(int(got.rgba[i * 4 + c]) - int(want.rgba[i * 4 + c])) > 8) {
-        ++off;
-        break;
-      }
-    }
+  expectLikeReference(got, "reference_scene_drawn.png");
+}
+
+// A GPU renderer (where there is a display) draws the same picture as the software one.
+TEST_F(DrawingTest, AGpuRendererDrawsTheReferenceSceneAlike) {
+  // The GPU driver keeps some memory of its own for good; it is not ours to check (the same
+  // drawing code is checked on the software renderer by every other test).
+  std::optional<LeakCheckPause> pause(std::in_place);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("reference", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* r =
+      w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+        : nullptr;
+  if (!r) {
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no GPU renderer";
   }
-  if (off * 1000 > pixels * 5) {
-    std::string seen = testing::TempDir() + "reference_scene_drawn.png";
-    writePngRgba(seen, got.width, got.height, got.rgba);
-    ADD_FAILURE() << off << " of " << pixels << " pixels differ by more than 8; drawn: " << seen;
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r, &info);
+  RecordProperty("renderer", std::string(SDL_GetCurrentVideoDriver()) + " " + info.name);
+  Picture got;
+  {
+    auto gpu = std::make_shared<sdl::SdlRenderBackend>(r);
+    setTextBackend(std::make_shared<sdl::SdlTextBackend>());
+    setRenderBackend(gpu);
+    Director::getInstance().runWithScene(referenceScene());
+    runtime().frames(1);
+    RenderContext ctx;
+    Director::getInstance().drawScene(ctx);
+    got.width = 1024;
+    got.height = 768;
+    EXPECT_TRUE(gpu->renderToPixels(ctx.commands(), 1024, 768, got.rgba));
+    Director::getInstance().reset();
+    setRenderBackend(nullptr);
   }
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  pause.reset();
+  expectLikeReference(got, "reference_scene_gpu.png");
 }
 
 // A red square 400 x 400 at the origin over blue, clipped by one dot at (200, 200), radius 40.
