@@ -19,6 +19,18 @@
 #include "engine/engine.h"
 #include "title/KovMultiLanguageString.h"
 
+// A word as panda-sim reads it back: quoted when it holds blanks, quotes, '#' or nothing.
+inline std::string scriptWord(const std::string& s) {
+  bool plain = !s.empty() && s.find_first_of(" \t\r\"#\\") == std::string::npos;
+  if (plain) return s;
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') q.push_back('\\');
+    q.push_back(c);
+  }
+  return q + "\"";
+}
+
 // Temporary stores go to memory while it lives: every flush is a synchronous commit, and
 // thousands of short runs would otherwise spend their time waiting for the disk.
 class TempDirInMemory {

@@ -101,17 +101,6 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return s;
 }
 
-std::string scriptWord(const std::string& s) {
-  bool plain = !s.empty() && s.find_first_of(" \t\r\"#\\") == std::string::npos;
-  if (plain) return s;
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') q.push_back('\\');
-    q.push_back(c);
-  }
-  return q + "\"";
-}
-
 // ---- Mutations ----
 const char* const kCommands[] = {
     "clock",    "language",   "platform",   "random", "store-set", "store-remove", "launch", "wait",

@@ -47,18 +47,6 @@ int envInt(const char* name, int fallback) {
   return n > 0 ? n : fallback;
 }
 
-// A word as panda-sim reads it back: quoted when it holds blanks, quotes, '#' or nothing.
-std::string scriptWord(const std::string& s) {
-  bool plain = !s.empty() && s.find_first_of(" \t\r\"#\\") == std::string::npos;
-  if (plain) return s;
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') q.push_back('\\');
-    q.push_back(c);
-  }
-  return q + "\"";
-}
-
 std::string localClockWords(int64_t epoch) {
   std::time_t t = static_cast<std::time_t>(epoch);
   std::tm local{};
