@@ -170,44 +170,91 @@ void JumpTo::update(float t) {
   target_->setPosition(p);
 }
 
-// ---- ScaleTo ----
+// ---- Two-value to-actions: scale and skew ----
 
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-  auto* a = new ScaleTo();
-  a->endX_ = sx;
-  a->endY_ = sy;
-  a->own_ = newSlot<Vec2>();
-  return made(a, duration);
+namespace detail {
+
+PairTo::PairTo(float rest, Get getX, Get getY, Set setX, Set setY)
+    : endX_(rest),
+      endY_(rest),
+      startX_(rest),
+      startY_(rest),
+      getX_(getX),
+      getY_(getY),
+      setX_(setX),
+      setY_(setY) {}
+
+void PairTo::aimAt(float x, float y) {
+  endX_ = x;
+  endY_ = y;
+  own_ = newSlot<Vec2>();
 }
 
-ScaleTo* ScaleTo::clone() const {
-  ScaleTo* c = create(duration_, endX_, endY_);
-  c->own_ = cloneSlot(own_);
-  c->backTo_ = cloneSlot(backTo_);
-  return c;
+void PairTo::copySlotsTo(PairTo* clone) const {
+  clone->own_ = cloneSlot(own_);
+  clone->backTo_ = cloneSlot(backTo_);
 }
 
-ScaleTo* ScaleTo::reverse() const {
-  ScaleTo* r = create(duration_, startX_, startY_);
-  r->backTo_ = own_;
-  return r;
-}
+void PairTo::pairWith(PairTo* reverse) const { reverse->backTo_ = own_; }
 
-void ScaleTo::startWithTarget(Node* target) {
+void PairTo::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
   if (!target) return;
-  startX_ = target->getScaleX();
-  startY_ = target->getScaleY();
+  startX_ = (target->*getX_)();
+  startY_ = (target->*getY_)();
   record(own_, Vec2(startX_, startY_));
   Vec2 end = endFor(backTo_, Vec2(endX_, endY_), Vec2(startX_, startY_));
   endX_ = end.x;
   endY_ = end.y;
 }
 
-void ScaleTo::update(float t) {
+void PairTo::update(float t) {
   if (!target_) return;
-  target_->setScaleX(lerp(startX_, endX_, t));
-  target_->setScaleY(lerp(startY_, endY_, t));
+  (target_->*setX_)(lerp(startX_, endX_, t));
+  (target_->*setY_)(lerp(startY_, endY_, t));
+}
+
+}  // namespace detail
+
+ScaleTo::ScaleTo()
+    : PairTo(1, &Node::getScaleX, &Node::getScaleY, &Node::setScaleX, &Node::setScaleY) {}
+
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+  auto* a = new ScaleTo();
+  a->aimAt(sx, sy);
+  return made(a, duration);
+}
+
+ScaleTo* ScaleTo::clone() const {
+  ScaleTo* c = create(duration_, endX_, endY_);
+  copySlotsTo(c);
+  return c;
+}
+
+ScaleTo* ScaleTo::reverse() const {
+  ScaleTo* r = create(duration_, startX_, startY_);
+  pairWith(r);
+  return r;
+}
+
+SkewTo::SkewTo() : PairTo(0, &Node::getSkewX, &Node::getSkewY, &Node::setSkewX, &Node::setSkewY) {}
+
+SkewTo* SkewTo::create(float duration, float skewX, float skewY) {
+  auto* a = new SkewTo();
+  a->aimAt(skewX, skewY);
+  return made(a, duration);
+}
+
+SkewTo* SkewTo::clone() const {
+  SkewTo* c = create(duration_, endX_, endY_);
+  copySlotsTo(c);
+  return c;
+}
+
+SkewTo* SkewTo::reverse() const {
+  SkewTo* r = create(duration_, startX_, startY_);
+  pairWith(r);
+  return r;
 }
 
 // ---- RotateBy ----
@@ -275,46 +322,6 @@ void RotateTo::update(float t) {
   if (!target_) return;
   float shift = target_->relativeRotationTotal() - relAtStart_;
   target_->setRotation(lerp(start_ + shift, start_ + diff_, t));
-}
-
-// ---- SkewTo ----
-
-SkewTo* SkewTo::create(float duration, float skewX, float skewY) {
-  auto* a = new SkewTo();
-  a->endX_ = skewX;
-  a->endY_ = skewY;
-  a->own_ = newSlot<Vec2>();
-  return made(a, duration);
-}
-
-SkewTo* SkewTo::clone() const {
-  SkewTo* c = create(duration_, endX_, endY_);
-  c->own_ = cloneSlot(own_);
-  c->backTo_ = cloneSlot(backTo_);
-  return c;
-}
-
-SkewTo* SkewTo::reverse() const {
-  SkewTo* r = create(duration_, startX_, startY_);
-  r->backTo_ = own_;
-  return r;
-}
-
-void SkewTo::startWithTarget(Node* target) {
-  FiniteTimeAction::startWithTarget(target);
-  if (!target) return;
-  startX_ = target->getSkewX();
-  startY_ = target->getSkewY();
-  record(own_, Vec2(startX_, startY_));
-  Vec2 end = endFor(backTo_, Vec2(endX_, endY_), Vec2(startX_, startY_));
-  endX_ = end.x;
-  endY_ = end.y;
-}
-
-void SkewTo::update(float t) {
-  if (!target_) return;
-  target_->setSkewX(lerp(startX_, endX_, t));
-  target_->setSkewY(lerp(startY_, endY_, t));
 }
 
 // ---- Opacity ----

@@ -185,18 +185,38 @@ class JumpTo : public FiniteTimeAction {
   std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
-class ScaleTo : public FiniteTimeAction {
+namespace detail {
+// A to-action over two values of its target read and written through a getter and a setter
+// each (scale, skew): the ends, and the slots that pair it with its reverse.
+class PairTo : public FiniteTimeAction {
  public:
-  static ScaleTo* create(float duration, float s) { return create(duration, s, s); }
-  static ScaleTo* create(float duration, float sx, float sy);
-  ScaleTo* clone() const override;
-  ScaleTo* reverse() const override;  // back to the scale at its start
   void startWithTarget(Node* target) override;
   void update(float t) override;
 
  protected:
-  float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
-  std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
+  using Get = float (Node::*)() const;
+  using Set = void (Node::*)(float);
+  PairTo(float rest, Get getX, Get getY, Set setX, Set setY);
+  void aimAt(float x, float y);           // the ends, and a slot of its own
+  void copySlotsTo(PairTo* clone) const;  // a clone keeps its pairing
+  void pairWith(PairTo* reverse) const;   // the reverse goes back to this one's start
+
+  float endX_, endY_, startX_, startY_;
+  std::shared_ptr<StartSlot<Vec2>> own_, backTo_;
+
+ private:
+  Get getX_, getY_;
+  Set setX_, setY_;
+};
+}  // namespace detail
+
+class ScaleTo : public detail::PairTo {
+ public:
+  static ScaleTo* create(float duration, float s) { return create(duration, s, s); }
+  static ScaleTo* create(float duration, float sx, float sy);
+  ScaleTo();
+  ScaleTo* clone() const override;
+  ScaleTo* reverse() const override;  // back to the scale at its start
 };
 
 class RotateBy : public FiniteTimeAction {
@@ -226,17 +246,12 @@ class RotateTo : public FiniteTimeAction {
   std::shared_ptr<detail::StartSlot<float>> own_, backTo_;
 };
 
-class SkewTo : public FiniteTimeAction {
+class SkewTo : public detail::PairTo {
  public:
   static SkewTo* create(float duration, float skewX, float skewY);
+  SkewTo();
   SkewTo* clone() const override;
   SkewTo* reverse() const override;
-  void startWithTarget(Node* target) override;
-  void update(float t) override;
-
- protected:
-  float endX_ = 0, endY_ = 0, startX_ = 0, startY_ = 0;
-  std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 // ---- Look ----
