@@ -41,6 +41,19 @@ bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
   return true;
 }
 
+// Runs SQL text that answers with one text value (a pragma's new setting).
+bool queryText(sqlite3* db, const char* sql, std::string& out) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return false;
+  bool ok = sqlite3_step(st) == SQLITE_ROW;
+  if (ok) {
+    const unsigned char* text = sqlite3_column_text(st, 0);
+    out = text ? reinterpret_cast<const char*>(text) : "";
+  }
+  sqlite3_finalize(st);
+  return ok;
+}
+
 // A prepared statement that finalizes itself.
 class Statement {
  public:
@@ -141,10 +154,26 @@ Verdict checkStore(sqlite3* db) {
   return {};
 }
 
+// Exactly the same value as read back: NaN matches NaN, and -0.0 is not 0.0.
+bool sameValue(const KeyValueStore::Value& a, const KeyValueStore::Value& b) {
+  if (a.type != b.type) return false;
+  if (std::isnan(a.number) || std::isnan(b.number)) {
+    return std::isnan(a.number) && std::isnan(b.number);
+  }
+  return a.number == b.number && std::signbit(a.number) == std::signbit(b.number);
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
   sqlite3* db = nullptr;
+  // Flush's statements, prepared once per connection: preparing them anew at every flush was
+  // most of its cost.
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* del = nullptr;
   std::string path;
   bool opened = false;  // open() was called (the file may still have failed to open)
   std::map<std::string, Value> committed;               // as the file holds them
@@ -152,8 +181,37 @@ struct KeyValueStore::Impl {
   Observer observer;
 
   void closeDb() {
+    for (sqlite3_stmt** st : {&begin, &commit, &rollback, &put, &del}) {
+      sqlite3_finalize(*st);
+      *st = nullptr;
+    }
     if (db) sqlite3_close_v2(db);
     db = nullptr;
+  }
+
+  bool prepareFlush() {
+    const std::pair<sqlite3_stmt**, const char*> all[] = {
+        {&begin, "BEGIN IMMEDIATE"},
+        {&commit, "COMMIT"},
+        {&rollback, "ROLLBACK"},
+        {&put,
+         "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) ON CONFLICT (key) DO UPDATE SET "
+         "type = excluded.type, value = excluded.value"},
+        {&del, "DELETE FROM kv WHERE key = ?1"},
+    };
+    for (const auto& [st, sql] : all) {
+      if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) != SQLITE_OK) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Steps a statement that returns no rows and leaves it ready for its next use.
+  bool run(sqlite3_stmt* st) {
+    bool done = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_reset(st);
+    return done;
   }
 
   void ensureOpen(KeyValueStore& self) {
@@ -209,14 +267,28 @@ struct KeyValueStore::Impl {
       return v;
     }
     sqlite3_busy_timeout(db, 2000);
+    // Until the file is known to be a store, closing must not fold a log beside it into it: a bad
+    // file is moved aside as it was found.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     Verdict v = checkStore(db);
     if (v.kind != Verdict::Ok) return v;
-    // A rollback journal, synced at every commit: a crash leaves the last committed generation.
-    for (const char* sql :
-         {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreateTable}) {
+    // A write-ahead log, synced at every commit: one append and one sync per flush, no journal
+    // file made and removed, and a crash leaves the last committed generation. A file from the
+    // rollback-journal days is switched over here, after any journal left by a crash in them
+    // has been rolled back by the reads above.
+    std::string mode;
+    if (!queryText(db, "PRAGMA journal_mode=WAL", mode)) return sqlFault(db);
+    if (mode != "wal") {
+      // Still durable and whole with a rollback journal, just slower.
+      log("Store file %s: no write-ahead log here (journal mode %s)", path.c_str(), mode.c_str());
+    }
+    for (const char* sql : {"PRAGMA synchronous=FULL", kCreateTable}) {
       if (!exec(db, sql)) return sqlFault(db);
     }
-    return load();
+    if (!prepareFlush()) return sqlFault(db);
+    v = load();
+    if (v.kind == Verdict::Ok) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return v;
   }
 
   // Renames the bad file (and any journal beside it) to the first free "<file>.corrupt-<n>".
@@ -228,9 +300,13 @@ struct KeyValueStore::Impl {
         err = std::strerror(errno);
         return false;
       }
+      // The journal or log goes with it: left behind, it would be read as part of the new file.
       for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         std::string side = path + suffix;
-        if (fileExists(side)) std::rename(side.c_str(), (candidate + suffix).c_str());
+        if (fileExists(side) && std::rename(side.c_str(), (candidate + suffix).c_str()) != 0) {
+          log("Store file %s: %s cannot be moved aside (%s)", path.c_str(), side.c_str(),
+              std::strerror(errno));
+        }
       }
       aside = candidate;
       return true;
@@ -249,8 +325,21 @@ struct KeyValueStore::Impl {
     return std::nullopt;
   }
 
+  // Stages a write. One that leaves the file's value as it is drops out of the pending changes,
+  // so saving an unchanged value again costs no commit.
+  void stage(const std::string& key, std::optional<Value> v) {
+    auto held = committed.find(key);
+    bool same =
+        v ? held != committed.end() && sameValue(held->second, *v) : held == committed.end();
+    if (same) {
+      pending.erase(key);
+    } else {
+      pending[key] = v;
+    }
+  }
+
   void set(const std::string& key, Value v) {
-    pending[key] = v;
+    stage(key, v);
     notify("set", key, &v);
   }
 };
@@ -347,7 +436,7 @@ void KeyValueStore::setFloatForKey(const std::string& key, float v) {
 
 void KeyValueStore::removeKey(const std::string& key) {
   impl_->ensureOpen(*this);
-  impl_->pending[key] = std::nullopt;
+  impl_->stage(key, std::nullopt);
   impl_->notify("remove", key, nullptr);
 }
 
@@ -356,29 +445,26 @@ void KeyValueStore::flush() {
   s.ensureOpen(*this);
   if (s.db && !s.pending.empty()) {
     std::string err;
-    bool ok = exec(s.db, "BEGIN IMMEDIATE", &err);
-    if (ok) {
-      Statement put(s.db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)");
-      Statement del(s.db, "DELETE FROM kv WHERE key = ?1");
-      ok = put.ok() && del.ok();
-      for (auto it = s.pending.begin(); ok && it != s.pending.end(); ++it) {
-        const std::string& key = it->first;
-        sqlite3_stmt* st = it->second ? put.get() : del.get();
-        sqlite3_reset(st);
-        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-        if (it->second) {
-          sqlite3_bind_int(st, 2, typeCode(it->second->type));
-          if (std::isnan(it->second->number)) {
-            sqlite3_bind_text(st, 3, "nan", -1, SQLITE_STATIC);
-          } else {
-            sqlite3_bind_double(st, 3, it->second->number);
-          }
+    bool ok = s.run(s.begin);
+    for (auto it = s.pending.begin(); ok && it != s.pending.end(); ++it) {
+      const std::string& key = it->first;
+      sqlite3_stmt* st = it->second ? s.put : s.del;
+      sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+      if (it->second) {
+        sqlite3_bind_int(st, 2, typeCode(it->second->type));
+        if (std::isnan(it->second->number)) {
+          sqlite3_bind_text(st, 3, "nan", -1, SQLITE_STATIC);
+        } else {
+          sqlite3_bind_double(st, 3, it->second->number);
         }
-        ok = sqlite3_step(st) == SQLITE_DONE;
       }
-      if (!ok) err = sqlite3_errmsg(s.db);
-      if (ok) ok = exec(s.db, "COMMIT", &err);
-      if (!ok) exec(s.db, "ROLLBACK");
+      ok = s.run(st);
+      sqlite3_clear_bindings(st);  // the key is bound in place; it must not outlive the map
+    }
+    if (ok) ok = s.run(s.commit);
+    if (!ok) {
+      err = sqlite3_errmsg(s.db);
+      if (!sqlite3_get_autocommit(s.db)) s.run(s.rollback);
     }
     if (ok) {
       for (auto& [key, v] : s.pending) {

@@ -23,6 +23,11 @@ using pe::KeyValueStore;
 
 namespace {
 
+// A store as the rollback-journal versions of the game left it.
+constexpr const char* kOldStore =
+    "PRAGMA journal_mode=DELETE; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
+    "NULL, value); INSERT INTO kv VALUES ('precious', 1, 8)";
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -240,24 +245,41 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedKeepsValuesInMemoryAndIsNotTouched) {
   EXPECT_FALSE(fs::exists(dir_ + "/no"));
 }
 
+// A file another connection holds so that not even reading is possible: a store from the
+// rollback-journal days under an exclusive transaction, or one with a log under exclusive locking.
 TEST_F(StoreTest, ALockedStoreIsNotMistakenForACorruptOne) {
-  {
+  struct Case {
+    const char* name;
+    bool rollbackJournalFile;
+    const char* lock;
+  };
+  const Case cases[] = {
+      {"rollback journal", true, "BEGIN EXCLUSIVE"},
+      {"write-ahead log", false, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file_ + suffix);
+    if (c.rollbackJournalFile) {
+      execSql(file_, kOldStore);
+    } else {
+      KeyValueStore s;
+      ASSERT_TRUE(s.open(file_));
+      s.setIntegerForKey("precious", 8);
+      s.flush();
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
     KeyValueStore s;
+    bool opened = s.open(file_);  // gives up after the store's busy wait
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
     ASSERT_TRUE(s.open(file_));
-    s.setIntegerForKey("precious", 8);
-    s.flush();
+    EXPECT_EQ(s.getIntegerForKey("precious"), 8);
   }
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  KeyValueStore s;
-  bool opened = s.open(file_);  // gives up after the store's busy wait
-  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
-  EXPECT_FALSE(opened);
-  EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
-  ASSERT_TRUE(s.open(file_));
-  EXPECT_EQ(s.getIntegerForKey("precious"), 8);
 }
 
 // Files that are not a valid store: moved aside with a log line, then a fresh store.
