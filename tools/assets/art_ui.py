@@ -3,17 +3,10 @@ import math
 
 import vec
 from vec import Canvas, INK, WHITE
-from registry import add_image, get
+from registry import get
 import art_fruit
 import art_panda
-
-
-def reg(name, w, h, note, draw, ss=vec.SS):
-    def paint():
-        c = Canvas(w, h, ss=ss)
-        draw(c, w, h)
-        return c.image()
-    add_image(name, w, h, note, paint)
+from art_scenes import reg
 
 
 # ---------------------------------------------------------------- building blocks
