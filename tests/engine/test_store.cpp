@@ -363,6 +363,174 @@ TEST_F(StoreTest, AnEmptyFileIsAnEmptyStore) {
   EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
 }
 
+// Files from the rollback-journal versions: a clean one, and one left mid-flush (the journal
+// beside a file already half overwritten) open with their last flushed values and carry on.
+TEST_F(StoreTest, ARollbackJournalStoreOpensWithItsLastFlushedValues) {
+  constexpr int kRows = 6000;
+  const std::string old = dir_ + "/old.sqlite3";
+  execSql(old, kOldStore);
+  std::string fill = "BEGIN;";
+  for (int i = 0; i < kRows; ++i) {
+    fill += "INSERT INTO kv VALUES ('row" + std::to_string(i) + "', 1, 1);";
+  }
+  execSql(old, (fill + "COMMIT").c_str());
+  const std::string flushed = readAll(old);
+
+  for (bool midFlush : {false, true}) {
+    SCOPED_TRACE(midFlush ? "left mid-flush" : "clean");
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file_ + suffix);
+    if (!midFlush) {
+      fs::copy_file(old, file_);
+    } else {
+      // The next generation under way with a cache too small to hold it, so pages reach the file
+      // before the commit; the pair copied then is what a crash leaves.
+      sqlite3* writer = nullptr;
+      ASSERT_EQ(sqlite3_open(old.c_str(), &writer), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(writer,
+                             "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN; UPDATE kv "
+                             "SET value = 2, type = 2",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      fs::copy_file(old, file_);
+      fs::copy_file(old + "-journal", file_ + "-journal");
+      sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(writer);
+      ASSERT_TRUE(readAll(file_) != flushed) << "no page of the next generation reached the file";
+    }
+    {
+      KeyValueStore s;
+      ASSERT_TRUE(s.open(file_));
+      auto all = s.dump();
+      EXPECT_EQ(all.size(), size_t(kRows + 1));
+      EXPECT_EQ(s.getIntegerForKey("precious"), 8);
+      for (int i = 0; i < kRows; ++i) {
+        const std::string key = "row" + std::to_string(i);
+        ASSERT_EQ(all[key].type, KeyValueStore::Type::Int) << key;
+        ASSERT_EQ(all[key].number, 1) << key;
+      }
+      EXPECT_FALSE(fs::exists(file_ + "-journal"));
+      s.setIntegerForKey("precious", 9);
+      s.removeKey("row0");
+      s.flush();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* mode = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+    sqlite3_finalize(mode);
+    sqlite3_close(db);
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file_));
+    EXPECT_EQ(s.getIntegerForKey("precious"), 9);
+    EXPECT_EQ(s.dump().size(), size_t(kRows));
+  }
+  EXPECT_TRUE(logs_.empty());
+}
+
+// A bad file whose log holds flushes not yet folded into it: the file, its log and the log's
+// index move aside together as they were, and the new store starts empty beside them.
+TEST_F(StoreTest, ABadFileMovesAsideWithItsLogUntouched) {
+  constexpr int kRows = 300;
+  const std::string live = dir_ + "/live.sqlite3";
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(live));
+    for (int i = 0; i < kRows; ++i) s.setIntegerForKey("row" + std::to_string(i), i);
+    s.flush();
+  }  // closed: everything folded into the file
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"damaged header", [](std::string& bytes) { bytes.replace(0, 16, 16, 'x'); }},
+      {"damaged last page",
+       [](std::string& bytes) {
+         for (size_t i = bytes.size() - 4096; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+       }},
+  };
+  int next = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* suffix :
+         {"", "-wal", "-shm", ".corrupt-1", ".corrupt-1-wal", ".corrupt-1-shm"}) {
+      fs::remove(file_ + suffix);
+    }
+    {
+      // A flush of one changed value, copied while the store is open: the file and its log as a
+      // crash would leave them.
+      KeyValueStore s;
+      ASSERT_TRUE(s.open(live));
+      s.setIntegerForKey("row0", --next);
+      s.flush();
+      std::string bytes = readAll(live);
+      c.damage(bytes);
+      writeAll(file_, bytes);
+      fs::copy_file(live + "-wal", file_ + "-wal");
+      fs::copy_file(live + "-shm", file_ + "-shm");
+    }
+    const std::string file = readAll(file_), wal = readAll(file_ + "-wal");
+    ASSERT_FALSE(wal.empty());
+    logs_.clear();
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file_));
+    ASSERT_FALSE(logs_.empty());
+    EXPECT_NE(logs_[0].find("moved aside to " + file_ + ".corrupt-1"), std::string::npos)
+        << logs_[0];
+    EXPECT_TRUE(readAll(file_ + ".corrupt-1") == file) << "the bad file was changed";
+    EXPECT_TRUE(readAll(file_ + ".corrupt-1-wal") == wal) << "its log was changed or left behind";
+    EXPECT_TRUE(fs::exists(file_ + ".corrupt-1-shm"));
+    EXPECT_TRUE(s.dump().empty());
+    s.setIntegerForKey("fresh", 1);
+    s.flush();
+    s.close();
+    ASSERT_TRUE(s.open(file_));
+    EXPECT_EQ(s.dump().size(), 1u);
+  }
+}
+
+// Setting a key back to the value the file holds is no change to write (no commit, so not even
+// the write lock), yet reads see it at once.
+TEST_F(StoreTest, RewritingTheFlushedValueNeedsNoCommitAndReadsBack) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(file_));
+  s.setIntegerForKey("stamp", 5);
+  s.setFloatForKey("zero", 0.0f);
+  s.setFloatForKey("nan", std::nanf(""));
+  s.setIntegerForKey("gone", 3);
+  s.flush();
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  s.setIntegerForKey("stamp", 7);
+  s.setIntegerForKey("stamp", 5);
+  s.setFloatForKey("nan", std::nanf(""));
+  s.removeKey("never");
+  s.removeKey("gone");
+  s.setIntegerForKey("gone", 3);
+  s.flush();
+  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_TRUE(logs_.empty()) << "an unchanged value was committed again: " << logs_[0];
+  EXPECT_EQ(s.getIntegerForKey("stamp"), 5);
+  EXPECT_EQ(s.getIntegerForKey("gone"), 3);
+
+  // Another type, or -0.0 for 0.0, is a change.
+  s.setBoolForKey("stamp", true);
+  s.setFloatForKey("zero", -0.0f);
+  EXPECT_TRUE(std::signbit(s.getFloatForKey("zero")));
+  EXPECT_EQ(s.dump()["stamp"].type, KeyValueStore::Type::Bool);
+  s.flush();
+  s.close();
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_EQ(s.dump()["stamp"].type, KeyValueStore::Type::Bool);
+  EXPECT_TRUE(std::isnan(s.getFloatForKey("nan")));
+  EXPECT_EQ(s.getIntegerForKey("gone"), 3);
+  EXPECT_TRUE(logs_.empty());
+}
+
 // A child writes one generation of values per flush, in a loop, and is killed at random
 // moments; every reopen must find one whole generation, never older than one seen before.
 TEST_F(StoreTest, AKilledWriterLeavesOneWholeFlushedGeneration) {
