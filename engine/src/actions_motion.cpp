@@ -209,9 +209,11 @@ void PairTo::startWithTarget(Node* target) {
 }
 
 void PairTo::update(float t) {
-  if (!target_) return;
-  (target_->*setX_)(lerp(startX_, endX_, t));
-  (target_->*setY_)(lerp(startY_, endY_, t));
+  // Through a local: the sanitizer build miscompiles a member call on a member pointer.
+  Node* target = target_;
+  if (!target) return;
+  (target->*setX_)(lerp(startX_, endX_, t));
+  (target->*setY_)(lerp(startY_, endY_, t));
 }
 
 }  // namespace detail
