@@ -13,32 +13,32 @@ namespace pe {
 class Texture2D;
 
 struct Vertex {
-  Vec2 pos;        // world (design) coordinates, origin bottom left
-  Vec2 uv;         // 0..1, v = 0 at the image's top row
-  Color4B color;   // tint and opacity multiplied in
+  Vec2 pos;       // world (design) coordinates, origin bottom left
+  Vec2 uv;        // 0..1, v = 0 at the image's top row
+  Color4B color;  // tint and opacity multiplied in
 };
 
 struct DrawCommand {
   enum class Kind {
-    Triangles,      // textured (or, with no texture, solid) triangles
-    ClipBegin,      // a clipping node starts: the stencil commands follow
-    ClipContent,    // the stencil is complete: the clipped content follows
-    ClipEnd,        // the clipping node ends
-    ScissorBegin,   // content until ScissorEnd shows only inside `scissor` (world rectangle)
+    Triangles,     // textured (or, with no texture, solid) triangles
+    ClipBegin,     // a clipping node starts: the stencil commands follow
+    ClipContent,   // the stencil is complete: the clipped content follows
+    ClipEnd,       // the clipping node ends
+    ScissorBegin,  // content until ScissorEnd shows only inside `scissor` (world rectangle)
     ScissorEnd,
   };
   Kind kind = Kind::Triangles;
-  Texture2D* texture = nullptr;   // kept alive by the node for the frame
-  std::vector<Vertex> vertices;   // three per triangle
-  bool additive = false;          // additive blending (particles that ask for it)
-  bool inverted = false;          // ClipBegin: content shows where the stencil does not cover
-  float alphaThreshold = 1.0f;    // ClipBegin: stencil pixels count with alpha above this (1: any)
-  Rect scissor;                   // ScissorBegin
+  Texture2D* texture = nullptr;  // kept alive by the node for the frame
+  std::vector<Vertex> vertices;  // three per triangle
+  bool additive = false;         // additive blending (particles that ask for it)
+  bool inverted = false;         // ClipBegin: content shows where the stencil does not cover
+  float alphaThreshold = 1.0f;   // ClipBegin: stencil pixels count with alpha above this (1: any)
+  Rect scissor;                  // ScissorBegin
 };
 
 // Collects a frame's commands while the tree is visited.
 class RenderContext {
-public:
+ public:
   void addQuad(Texture2D* tex, const Vec2 corners[4], const Vec2 uvs[4], Color4B color,
                bool additive = false);  // corners: bottom-left, bottom-right, top-right, top-left
   void addTriangles(Texture2D* tex, std::vector<Vertex> vertices, bool additive = false);
@@ -47,13 +47,13 @@ public:
   std::vector<DrawCommand>& commands() { return commands_; }
   void clear() { commands_.clear(); }
 
-private:
+ private:
   std::vector<DrawCommand> commands_;
 };
 
 // A drawing back end: shows frames and renders command lists off screen.
 class RenderBackend {
-public:
+ public:
   virtual ~RenderBackend() = default;
   // Draws one frame of the design space (1024 x 768) to the screen.
   virtual void present(const std::vector<DrawCommand>& commands) = 0;
@@ -64,7 +64,7 @@ public:
 
 // Text measuring and rasterising for TrueType labels.
 class TextBackend {
-public:
+ public:
   virtual ~TextBackend() = default;
   virtual Size measure(const std::string& utf8, const std::string& font, float size) = 0;
   // A white-on-transparent picture of the text (tinted when drawn); null when it cannot draw.
@@ -73,14 +73,14 @@ public:
 
 // The headless text measure: a fixed advance per character, so tests never depend on fonts.
 class FixedTextBackend : public TextBackend {
-public:
+ public:
   Size measure(const std::string& utf8, const std::string& font, float size) override;
   Texture2D* render(const std::string&, const std::string&, float) override { return nullptr; }
 };
 
 void setRenderBackend(std::shared_ptr<RenderBackend> backend);  // null: draw nothing
 RenderBackend* renderBackend();
-void setTextBackend(std::shared_ptr<TextBackend> backend);      // null: the fixed measure
+void setTextBackend(std::shared_ptr<TextBackend> backend);  // null: the fixed measure
 TextBackend& textBackend();
 // Changes whenever a text back end is installed, so pictures made by the last one are redone.
 uint64_t textBackendGeneration();
