@@ -7,6 +7,7 @@
 
 #include "app/Globals.h"
 #include "app/SceneFlow.h"
+#include "app/StoredValues.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
 #include "home/PetNeeds.h"
@@ -219,10 +220,9 @@ void HomeScreen::buildNeedsState() {
       store.flush();
     }
   }
-  pandaNo = store.getIntegerForKey(keys::CurrentPandaNo);
-  Coins = store.getIntegerForKey(keys::CoinsKey);
-  store.setIntegerForKey(keys::CoinsKey, Coins);
-  store.flush();
+  pandaNo = StoredValues::pandaNo();
+  Coins = StoredValues::coins();
+  StoredValues::storeCoins(Coins);
 }
 
 void HomeScreen::buildRoom() {
@@ -799,13 +799,10 @@ void HomeScreen::feedDrag(Vec2 p) {
 
     piece->runAction(Spawn::create({RotateBy::create(0.2f, 360), ScaleTo::create(0.2f, 0)}));
     icon->setOpacity(kUsedUp);
-    auto& store = KeyValueStore::getInstance();
-    int stock = store.getIntegerForKey(keys::fruitStock(n)) - 1;
-    store.setIntegerForKey(keys::fruitStock(n), stock);
-    store.flush();
+    int stock = StoredValues::fruitStock(n) - 1;
+    StoredValues::storeFruitStock(n, stock);
     if (stock < 1) {
-      store.setIntegerForKey(keys::fruitStock(n), 0);
-      store.flush();
+      StoredValues::storeFruitStock(n, 0);
       icon->setOpacity(kUsedUp);
     }
     PetNeeds::FeedEnergy(pandaNo);
@@ -880,15 +877,11 @@ void HomeScreen::purchaseFruit(MenuItem* item) {
     fruitIcons[n - 1]->setOpacity(255);
     fruitPieces[n - 1]->setScale(0.5f);
     fruitPieces[n - 1]->setPosition(fruitSlot(1));
-    auto& store = KeyValueStore::getInstance();
-    store.setIntegerForKey(keys::fruitStock(n), store.getIntegerForKey(keys::fruitStock(n)) + 1);
-    store.flush();
+    StoredValues::storeFruitStock(n, StoredValues::fruitStock(n) + 1);  // never past kMaxStock
     Coins -= price;
     goBack();
   }
-  auto& store = KeyValueStore::getInstance();
-  store.setIntegerForKey(keys::CoinsKey, Coins);
-  store.flush();
+  StoredValues::storeCoins(Coins);
 }
 
 // ---- Cleaning ----

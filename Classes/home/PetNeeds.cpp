@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/Globals.h"
+#include "app/StoredValues.h"
 #include "engine/store.h"
 
 using pe::KeyValueStore;
@@ -18,9 +19,7 @@ int PetNeeds::clampPercent(float percent) {
   return static_cast<int>(percent);
 }
 
-int PetNeeds::currentPandaNo() {
-  return KeyValueStore::getInstance().getIntegerForKey(keys::CurrentPandaNo);
-}
+int PetNeeds::currentPandaNo() { return StoredValues::pandaNo(); }
 
 int PetNeeds::storedSmile(int pandaNo) {
   return KeyValueStore::getInstance().getIntegerForKey(keys::smileProgress(pandaNo));
