@@ -101,6 +101,7 @@ std::optional<KeyValueStore::Type> typeFromCode(sqlite3_int64 code) {
 struct Verdict {
   enum Kind { Ok, Invalid, Error } kind = Ok;
   std::string why;
+  bool ourTable = false;  // the key-value table is there in our shape: its rows may still be read
 };
 
 Verdict sqlFault(sqlite3* db) {
@@ -110,20 +111,10 @@ Verdict sqlFault(sqlite3* db) {
   return v;
 }
 
-// Whether the file is a valid store (an empty database counts: it gets our table).
+// Whether the file is a valid store (an empty database counts: it gets our table). The check
+// is the full one: the quick check passes an index that no longer matches its table, and the
+// upsert then finds a key's row through the index and writes a value under another key.
 Verdict checkStore(sqlite3* db) {
-  {
-    Statement check(db, "PRAGMA quick_check");
-    if (!check.ok()) return sqlFault(db);
-    int rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) return sqlFault(db);
-    const unsigned char* verdict = sqlite3_column_text(check.get(), 0);
-    if (!verdict || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0) {
-      return {Verdict::Invalid,
-              std::string("integrity check failed: ") +
-                  (verdict ? reinterpret_cast<const char*>(verdict) : "no answer")};
-    }
-  }
   int tables = 0;
   bool haveKv = false;
   {
@@ -137,21 +128,34 @@ Verdict checkStore(sqlite3* db) {
     }
     if (rc != SQLITE_DONE) return sqlFault(db);
   }
-  if (tables == 0) return {};
-  if (!haveKv) return {Verdict::Invalid, "it has no key-value table"};
-  Statement info(db, "PRAGMA table_info(kv)");
-  if (!info.ok()) return sqlFault(db);
-  std::vector<std::string> columns;
-  int keyPk = 0;
-  while (sqlite3_step(info.get()) == SQLITE_ROW) {
-    const unsigned char* name = sqlite3_column_text(info.get(), 1);
-    columns.emplace_back(name ? reinterpret_cast<const char*>(name) : "");
-    if (columns.back() == "key") keyPk = sqlite3_column_int(info.get(), 5);
+  if (haveKv) {
+    Statement info(db, "PRAGMA table_info(kv)");
+    if (!info.ok()) return sqlFault(db);
+    std::vector<std::string> columns;
+    int keyPk = 0;
+    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(info.get(), 1);
+      columns.emplace_back(name ? reinterpret_cast<const char*>(name) : "");
+      if (columns.back() == "key") keyPk = sqlite3_column_int(info.get(), 5);
+    }
+    if (columns != std::vector<std::string>{"key", "type", "value"} || keyPk != 1) {
+      return {Verdict::Invalid, "its key-value table has another shape"};
+    }
   }
-  if (columns != std::vector<std::string>{"key", "type", "value"} || keyPk != 1) {
-    return {Verdict::Invalid, "its key-value table has another shape"};
+  Statement check(db, "PRAGMA integrity_check(1)");
+  if (!check.ok()) return sqlFault(db);
+  Verdict v;
+  if (sqlite3_step(check.get()) != SQLITE_ROW) {
+    v = sqlFault(db);
+  } else if (const unsigned char* verdict = sqlite3_column_text(check.get(), 0);
+             !verdict || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0) {
+    v = {Verdict::Invalid, std::string("integrity check failed: ") +
+                               (verdict ? reinterpret_cast<const char*>(verdict) : "no answer")};
+  } else if (tables > 0 && !haveKv) {
+    v = {Verdict::Invalid, "it has no key-value table"};
   }
-  return {};
+  v.ourTable = haveKv;
+  return v;
 }
 
 // Exactly the same value as read back: NaN matches NaN, and -0.0 is not 0.0.
@@ -220,8 +224,19 @@ struct KeyValueStore::Impl {
     self.open(p);
   }
 
+  // Reads every row into `committed`, from the table itself rather than through its index. A
+  // damaged table gives up every row that can be read on either side of the damage: a scan up
+  // to it, then one from the end back down to it.
   Verdict load() {
-    Statement all(db, "SELECT key, type, value FROM kv");
+    Verdict v = loadRows("SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid", true);
+    if (v.kind != Verdict::Ok) {
+      loadRows("SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid DESC", false);
+    }
+    return v;
+  }
+
+  Verdict loadRows(const char* sql, bool overwrite) {
+    Statement all(db, sql);
     if (!all.ok()) return sqlFault(db);
     int rc;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
@@ -247,11 +262,13 @@ struct KeyValueStore::Impl {
           break;
       }
       if (!type || !number) {
-        log("Store file %s: ignoring key \"%s\" with an unreadable value", path.c_str(),
-            key.c_str());
+        if (overwrite) {
+          log("Store file %s: ignoring key \"%s\" with an unreadable value", path.c_str(),
+              key.c_str());
+        }
         continue;
       }
-      committed[key] = Value{*type, *number};
+      if (overwrite || !committed.count(key)) committed[key] = Value{*type, *number};
     }
     if (rc != SQLITE_DONE) return sqlFault(db);
     return {};
@@ -315,6 +332,49 @@ struct KeyValueStore::Impl {
     return false;
   }
 
+  // Writes the pending changes in one transaction. On failure they stay pending, so the next
+  // flush tries them again.
+  bool commitPending() {
+    if (pending.empty()) return true;
+    if (!db) {
+      log("Store file %s is not open; the values are kept in memory only", path.c_str());
+      return false;
+    }
+    bool ok = run(begin);
+    for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+      const std::string& key = it->first;
+      sqlite3_stmt* st = it->second ? put : del;
+      sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+      if (it->second) {
+        sqlite3_bind_int(st, 2, typeCode(it->second->type));
+        if (std::isnan(it->second->number)) {
+          sqlite3_bind_text(st, 3, "nan", -1, SQLITE_STATIC);
+        } else {
+          sqlite3_bind_double(st, 3, it->second->number);
+        }
+      }
+      ok = run(st);
+      sqlite3_clear_bindings(st);  // the key is bound in place; it must not outlive the map
+    }
+    if (ok) ok = run(commit);
+    if (!ok) {
+      std::string err = sqlite3_errmsg(db);
+      if (!sqlite3_get_autocommit(db)) run(rollback);
+      log("Store file %s: flush failed (%s); the values are kept for the next flush", path.c_str(),
+          err.c_str());
+      return false;
+    }
+    for (auto& [key, v] : pending) {
+      if (v) {
+        committed[key] = *v;
+      } else {
+        committed.erase(key);
+      }
+    }
+    pending.clear();
+    return true;
+  }
+
   void notify(const char* op, const std::string& key, const Value* v) {
     if (observer) observer(op, key, v);
   }
@@ -360,6 +420,13 @@ bool KeyValueStore::open(const std::string& path) {
   s.opened = true;
   Verdict v = s.openFile();
   if (v.kind == Verdict::Ok) return true;
+  // What a damaged store still holds goes into the new one; the damaged file is never written.
+  std::map<std::string, Value> kept;
+  if (v.kind == Verdict::Invalid && v.ourTable && s.db) {
+    s.committed.clear();
+    s.load();
+    kept.swap(s.committed);
+  }
   s.closeDb();
   s.committed.clear();
   if (v.kind == Verdict::Error) {
@@ -372,12 +439,23 @@ bool KeyValueStore::open(const std::string& path) {
     log("Store file %s is not a valid store (%s); it cannot be moved aside (%s); values are kept "
         "in memory only",
         path.c_str(), v.why.c_str(), err.c_str());
+    for (auto& [key, value] : kept) s.committed[key] = value;
     return false;
   }
-  log("Store file %s is not a valid store (%s); moved aside to %s; starting with defaults",
-      path.c_str(), v.why.c_str(), aside.c_str());
+  if (kept.empty()) {
+    log("Store file %s is not a valid store (%s); moved aside to %s; starting with defaults",
+        path.c_str(), v.why.c_str(), aside.c_str());
+  } else {
+    log("Store file %s is not a valid store (%s); moved aside to %s; the %zu values still "
+        "readable in it are kept",
+        path.c_str(), v.why.c_str(), aside.c_str(), kept.size());
+  }
+  for (auto& [key, value] : kept) s.pending[key] = value;
   v = s.openFile();
-  if (v.kind == Verdict::Ok) return true;
+  if (v.kind == Verdict::Ok) {
+    s.commitPending();  // a failure keeps them pending, as any flush does
+    return true;
+  }
   s.closeDb();
   s.committed.clear();
   log("Store file %s cannot be created (%s); values are kept in memory only", path.c_str(),
@@ -440,50 +518,12 @@ void KeyValueStore::removeKey(const std::string& key) {
   impl_->notify("remove", key, nullptr);
 }
 
-void KeyValueStore::flush() {
+bool KeyValueStore::flush() {
   Impl& s = *impl_;
   s.ensureOpen(*this);
-  if (s.db && !s.pending.empty()) {
-    std::string err;
-    bool ok = s.run(s.begin);
-    for (auto it = s.pending.begin(); ok && it != s.pending.end(); ++it) {
-      const std::string& key = it->first;
-      sqlite3_stmt* st = it->second ? s.put : s.del;
-      sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-      if (it->second) {
-        sqlite3_bind_int(st, 2, typeCode(it->second->type));
-        if (std::isnan(it->second->number)) {
-          sqlite3_bind_text(st, 3, "nan", -1, SQLITE_STATIC);
-        } else {
-          sqlite3_bind_double(st, 3, it->second->number);
-        }
-      }
-      ok = s.run(st);
-      sqlite3_clear_bindings(st);  // the key is bound in place; it must not outlive the map
-    }
-    if (ok) ok = s.run(s.commit);
-    if (!ok) {
-      err = sqlite3_errmsg(s.db);
-      if (!sqlite3_get_autocommit(s.db)) s.run(s.rollback);
-    }
-    if (ok) {
-      for (auto& [key, v] : s.pending) {
-        if (v) {
-          s.committed[key] = *v;
-        } else {
-          s.committed.erase(key);
-        }
-      }
-      s.pending.clear();
-    } else {
-      // The changes stay pending, so the next flush tries them again.
-      log("Store file %s: flush failed (%s); the values are kept for the next flush",
-          s.path.c_str(), err.c_str());
-    }
-  } else if (!s.db && !s.pending.empty()) {
-    log("Store file %s is not open; the values are kept in memory only", s.path.c_str());
-  }
+  bool ok = s.commitPending();
   s.notify("flush", std::string(), nullptr);
+  return ok;
 }
 
 std::map<std::string, KeyValueStore::Value> KeyValueStore::dump() {

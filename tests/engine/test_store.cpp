@@ -345,6 +345,143 @@ TEST_F(StoreTest, AnInvalidFileIsMovedAsideAndTheStoreStartsWithDefaults) {
   }
 }
 
+// Damage that leaves the rows readable: an index that no longer matches its table (which the
+// quick check passes, and through which a flush would write a value under another key) or one
+// broken table page. The file moves aside untouched with one log line, every row that can still
+// be read carries over into the new store, and what is flushed then is read back.
+TEST_F(StoreTest, ADamagedStoreMovesAsideAndKeepsEveryValueStillReadable) {
+  constexpr const char* kTable =
+      "PRAGMA journal_mode=DELETE; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER "
+      "NOT NULL, value); INSERT INTO kv VALUES ('Coins', 1, 20), ('Foor_Item1', 1, 1), "
+      "('Minigame_LevelNo', 1, 3);";
+  auto pageOf = [](const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+    int page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return page;
+  };
+  auto quickCheck = [&](const std::string& path) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr), SQLITE_OK);
+    std::string verdict = sqlite3_step(st) == SQLITE_ROW
+                              ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                              : sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return verdict;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool quickCheckPasses;
+    std::vector<std::pair<std::string, int>> kept;
+    std::vector<std::string> lost;
+  };
+  const std::vector<std::pair<std::string, int>> three = {
+      {"Coins", 20}, {"Foor_Item1", 1}, {"Minigame_LevelNo", 3}};
+  const Case cases[] = {
+      {"an index built from other rows",
+       [&](const std::string& p) {
+         execSql(p, (std::string(kTable) +
+                     "CREATE TABLE other (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                     "value); INSERT INTO other VALUES ('Minigame_LevelNo', 1, 0), "
+                     "('Foor_Item1', 1, 0), ('Coins', 1, 0)")
+                        .c_str());
+         // The two tables swap their key indexes; the other table goes, with the index that was
+         // ours, and every page is still in use exactly once.
+         execSql(p,
+                 "PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage = (SELECT "
+                 "sum(rootpage) FROM sqlite_master WHERE name LIKE 'sqlite_autoindex_%') - "
+                 "rootpage WHERE name LIKE 'sqlite_autoindex_%'");
+         execSql(p, "DROP TABLE other");
+       },
+       true,
+       three,
+       {}},
+      {"a key changed in the index page",
+       [&](const std::string& p) {
+         execSql(p, kTable);
+         int page = pageOf(p,
+                           "SELECT rootpage FROM sqlite_master WHERE name = "
+                           "'sqlite_autoindex_kv_1'");
+         std::string bytes = readAll(p);
+         size_t at = bytes.find("Coins", size_t(page - 1) * 4096);
+         ASSERT_LT(at, size_t(page) * 4096);
+         bytes[at + 4] = 'r';  // still in order: "Coinr" < "Foor_Item1"
+         writeAll(p, bytes);
+       },
+       true,
+       three,
+       {}},
+      {"a broken table page",
+       [&](const std::string& p) {
+         std::string sql = std::string(kTable) + "BEGIN;";
+         for (int i = 0; i < 1000; ++i) {
+           sql += "INSERT INTO kv VALUES ('row" + std::to_string(1000 + i) + "', 1, " +
+                  std::to_string(i) + ");";
+         }
+         execSql(p, (sql + "COMMIT").c_str());
+         std::string bytes = readAll(p);
+         // A table leaf in the middle is overwritten; the leaves on either side are left whole.
+         for (size_t page = 0; page < bytes.size() / 4096; ++page) {
+           size_t base = page * 4096;
+           if (bytes[base] == 0x0d &&
+               bytes.substr(base, 4096).find("row1500") != std::string::npos) {
+             std::fill(bytes.begin() + long(base), bytes.begin() + long(base + 4096), '\xff');
+           }
+         }
+         writeAll(p, bytes);
+       },
+       false,
+       {{"Coins", 20}, {"row1000", 0}, {"row1299", 299}},
+       {"row1500"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", ".corrupt-1"}) {
+      fs::remove(file_ + suffix);
+    }
+    c.make(file_);
+    if (c.quickCheckPasses) {
+      ASSERT_EQ(quickCheck(file_), "ok");
+    }
+    const std::string original = readAll(file_);
+    logs_.clear();
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file_));
+    auto all = s.dump();
+    ASSERT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
+    EXPECT_EQ(logs_[0].rfind("Store file " + file_ + " is not a valid store (", 0), 0u) << logs_[0];
+    EXPECT_NE(logs_[0].find("moved aside to " + file_ + ".corrupt-1; the " +
+                            std::to_string(all.size()) + " values still readable in it are kept"),
+              std::string::npos)
+        << logs_[0];
+    EXPECT_TRUE(readAll(file_ + ".corrupt-1") == original) << "the damaged file was written";
+    for (const auto& [key, value] : c.kept) EXPECT_EQ(s.getIntegerForKey(key, -1), value) << key;
+    for (const auto& key : c.lost) EXPECT_EQ(all.count(key), 0u) << key;
+
+    s.setIntegerForKey("Coins", 30);
+    s.flush();
+    s.close();
+    logs_.clear();
+    ASSERT_TRUE(s.open(file_));
+    EXPECT_TRUE(logs_.empty()) << logs_[0];
+    EXPECT_EQ(s.getIntegerForKey("Coins"), 30);
+    for (const auto& [key, value] : c.kept) {
+      if (key != "Coins") {
+        EXPECT_EQ(s.getIntegerForKey(key, -1), value) << key;
+      }
+    }
+    EXPECT_EQ(s.dump().size(), all.size());
+  }
+}
+
 TEST_F(StoreTest, EachBadFileGetsTheNextFreeAsideName) {
   for (int n = 1; n <= 3; ++n) {
     writeAll(file_, "garbage " + std::to_string(n) + std::string(200, 'x'));
@@ -430,7 +567,8 @@ TEST_F(StoreTest, ARollbackJournalStoreOpensWithItsLastFlushedValues) {
 }
 
 // A bad file whose log holds flushes not yet folded into it: the file, its log and the log's
-// index move aside together as they were, and the new store starts empty beside them.
+// index move aside together as they were, and the new store beside them starts with what could
+// still be read.
 TEST_F(StoreTest, ABadFileMovesAsideWithItsLogUntouched) {
   constexpr int kRows = 300;
   const std::string live = dir_ + "/live.sqlite3";
@@ -482,12 +620,17 @@ TEST_F(StoreTest, ABadFileMovesAsideWithItsLogUntouched) {
     EXPECT_TRUE(readAll(file_ + ".corrupt-1") == file) << "the bad file was changed";
     EXPECT_TRUE(readAll(file_ + ".corrupt-1-wal") == wal) << "its log was changed or left behind";
     EXPECT_TRUE(fs::exists(file_ + ".corrupt-1-shm"));
-    EXPECT_TRUE(s.dump().empty());
+    // Whatever was still readable comes along as the bad file and its log held it.
+    auto kept = s.dump();
+    for (const auto& [key, v] : kept) {
+      ASSERT_EQ(key.rfind("row", 0), 0u) << key;
+      EXPECT_EQ(v.number, key == "row0" ? next : std::stoi(key.substr(3))) << key;
+    }
     s.setIntegerForKey("fresh", 1);
     s.flush();
     s.close();
     ASSERT_TRUE(s.open(file_));
-    EXPECT_EQ(s.dump().size(), 1u);
+    EXPECT_EQ(s.dump().size(), kept.size() + 1);
   }
 }
 

@@ -11,7 +11,8 @@ namespace pe {
 // A key never written reads as false, 0 or 0.0; a value set is read back at once, before any
 // flush. Flush makes every value set so far durable (one transaction): after a crash the file
 // holds the values of the last flush or a later one, never a torn mix. A file that is not a valid
-// store is moved aside ("<file>.corrupt-<n>") with a log line, and the game starts with defaults.
+// store (damaged, or not ours) is moved aside ("<file>.corrupt-<n>") with a log line; the values
+// still readable in a damaged store are carried over, otherwise the game starts with defaults.
 class KeyValueStore {
  public:
   enum class Type { Bool, Int, Float };
@@ -34,7 +35,9 @@ class KeyValueStore {
   void setIntegerForKey(const std::string& key, int v);
   void setFloatForKey(const std::string& key, float v);
   void removeKey(const std::string& key);
-  void flush();
+  // True when every value set so far is in the file. A flush that cannot write (the file held
+  // by another process, a full disk) keeps the changes for the next one and returns false.
+  bool flush();
   std::map<std::string, Value> dump();  // every key with its type and value (unflushed included)
 
   // Told of every write: op "set", "remove" or "flush" (key empty for flush).
