@@ -5,6 +5,7 @@
 #include "home/HomeScreen.h"
 #include "title/SplashActivity.h"
 #include "title/StartupScreen.h"
+#include "tricks/Tricks.h"
 
 using namespace pe;
 using Kind = TransitionScene::Kind;
@@ -76,7 +77,7 @@ Scene* SceneFlow::create(SceneId id) {
     case SceneId::MiniGames:
       return PlaceholderLayer::scene(id);
     case SceneId::Tricks:
-      return PlaceholderLayer::scene(id);
+      return Tricks::scene();
     case SceneId::TricksPlayarea:
       return PlaceholderLayer::scene(id);
     case SceneId::TricksPlayarea1:

@@ -1,0 +1,166 @@
+#include "tricks/Tricks.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/SceneFlow.h"
+#include "bridge/GoogleAnalytics.h"
+#include "bridge/demoClass.h"
+#include "home/PetNeeds.h"
+
+using namespace pe;
+
+namespace {
+
+constexpr Vec2 kParked(-223, 393);  // off-screen left, where every picture waits
+constexpr Vec2 kCloseButton(47, 699);
+constexpr uint8_t kBackgroundOpacity = 94;
+constexpr float kStep = 0.1f;  // each move from one slot to the next
+constexpr int kChosenZ = 20;
+constexpr int kParticlesZ = 21;
+
+// Each picture's start delay and the slots it walks through, in the order they set off: the
+// pictures follow one another like a train and stop in reading order.
+struct Walk {
+  int picture;
+  float delay;
+  std::vector<int> path;
+};
+const Walk kWalks[] = {
+    {7, 0.0f, {1, 2, 3, 6, 8, 7}},
+    {8, 0.2f, {1, 2, 3, 6, 8}},
+    {4, 0.4f, {1, 2, 3, 6, 5, 4}},
+    {5, 0.6f, {1, 2, 3, 6, 5}},
+    {6, 0.8f, {1, 2, 3, 6}},
+    {3, 1.0f, {1, 2, 3}},
+    {2, 1.2f, {1, 2}},
+    {1, 1.4f, {1}},
+};
+
+Sprite* image(const char* file) {
+  Sprite* s = Sprite::create(file);
+  return s ? s : Sprite::create();
+}
+
+void stopAllEffects() { AudioEngine::getInstance().stopAllEffects(); }
+
+}  // namespace
+
+Scene* Tricks::scene() {
+  Scene* s = Scene::create();
+  s->addChild(create());
+  return s;
+}
+
+Tricks* Tricks::create() {
+  auto* layer = new Tricks();
+  layer->init();
+  layer->autorelease();
+  return layer;
+}
+
+Vec2 Tricks::slot(int k) {
+  static const Vec2 slots[kTrickCount] = {{239, 608}, {509, 608}, {780, 608}, {239, 393},
+                                          {509, 393}, {780, 393}, {376, 201}, {642, 201}};
+  return (k >= 1 && k <= kTrickCount) ? slots[k - 1] : slots[0];
+}
+
+bool Tricks::init() {
+  GoogleAnalytics::sendScreen("Kiwozi_Tricks");
+  setKeypadEnabled(true);
+  stopAllEffects();
+  demoClass::ShowFullScreenAd();
+
+  Size win = Director::getInstance().getWinSize();
+  background_ = image("bgMain.png");
+  background_->setPosition(win.width / 2, win.height / 2);
+  background_->setOpacity(kBackgroundOpacity);
+  addChild(background_);
+
+  closeButton_ = image("tricksCloseBtn.png");
+  closeButton_->setPosition(kCloseButton);
+  addChild(closeButton_);
+
+  char file[32];
+  for (int n = 1; n <= kTrickCount; ++n) {
+    std::snprintf(file, sizeof file, "tricks_%d.png", n);
+    Sprite* s = image(file);
+    s->setTag(kPictureTag + n);
+    s->setPosition(kParked);
+    addChild(s);
+    pictures_[n - 1] = s;
+  }
+
+  scheduleOnce(&Tricks::moveTricksIn, 1.2f);
+  setTouchEnabled(true);
+  return true;
+}
+
+void Tricks::moveTricksIn() {
+  stopAllEffects();
+  for (const Walk& w : kWalks) {
+    std::vector<FiniteTimeAction*> steps{DelayTime::create(w.delay)};
+    for (int k : w.path) steps.push_back(MoveTo::create(kStep, slot(k)));
+    picture(w.picture)->runAction(Sequence::create(steps));
+  }
+}
+
+void Tricks::onTouchesBegan(const TouchSet& touches) {
+  Touch* touch = touches.anyObject();
+  if (!touch) return;
+  Vec2 p = convertTouchToNodeSpace(touch);
+  if (closeButton_->getBoundingBox().containsPoint(p)) pressClose();
+  // A picture still walking in counts where it is now.
+  for (int n = 1; n <= kTrickCount; ++n) {
+    if (picture(n)->getBoundingBox().containsPoint(p)) {
+      choose(n);
+      return;
+    }
+  }
+}
+
+void Tricks::pressClose() {
+  stopAllEffects();
+  AudioEngine::getInstance().playEffect("OTHER  BUTTON.mp3");
+  closeButton_->runAction(
+      Sequence::create({SkewTo::create(0.1f, 10, 0), SkewTo::create(0.1f, -15, 0),
+                        SkewTo::create(0.1f, 0, 0), JumpBy::create(0.4f, Vec2(0, 0), 10, 2)}));
+  scheduleOnce(&Tricks::GoToHomeScreen, 1.0f);
+}
+
+void Tricks::choose(int n) {
+  Sprite* chosen = picture(n);
+  reorderChild(chosen, kChosenZ);
+  stopAllEffects();
+  chosen->runAction(ScaleTo::create(0.4f, 0.9f));
+  stopAllEffects();
+  AudioEngine::getInstance().playEffect("win particle.mp3");
+  if (ParticleSystem* stars = ParticleSystem::create("Play_btn_particale.plist")) {
+    stars->setPositionType(ParticleSystem::PositionType::Grouped);
+    stars->setAutoRemoveOnFinish(true);
+    stars->setPosition(chosen->getPosition());
+    addChild(stars, kParticlesZ);
+  }
+  levelNo = n;
+  // Asked again within the wait, the opening keeps its time: it comes 1 s after the first choice.
+  scheduleOnce(&Tricks::displayTricksPlayArea, 1.0f);
+}
+
+void Tricks::displayTricksPlayArea() {
+  // Leaving already (the close button or the back key came first): no reward for a trick that
+  // will not open.
+  if (Director::getInstance().isSceneChangeUnderWay()) return;
+  stopAllEffects();
+  PetNeeds::TrickCost();
+  bool wholeBody = levelNo == 5 || levelNo == 7 || levelNo == 8;
+  SceneFlow::go(SceneId::Tricks, wholeBody ? SceneId::TricksPlayarea : SceneId::TricksPlayarea1);
+}
+
+void Tricks::GoToHomeScreen() { SceneFlow::go(SceneId::Tricks, SceneId::Home); }
+
+void Tricks::keyBackClicked() {
+  SceneFlow::back(SceneId::Tricks);
+  setKeypadEnabled(false);
+}

@@ -1,0 +1,38 @@
+// The tricks menu: eight trick pictures file into a three-row grid; touching one enlarges it in a
+// burst of stars, rewards the panda (smile up, energy down) and opens the play area that teaches
+// that trick. The close button and the back key lead home.
+#pragma once
+
+#include <array>
+
+#include "engine/engine.h"
+
+class Tricks : public pe::Layer {
+ public:
+  static constexpr int kTrickCount = 8;
+  static constexpr int kPictureTag = 1000;  // picture n has tag 1000 + n
+
+  static pe::Scene* scene();
+  static Tricks* create();
+  bool init();
+  const char* className() const override { return "Tricks"; }
+
+  void onTouchesBegan(const pe::TouchSet& touches) override;
+  void keyBackClicked() override;
+
+  void moveTricksIn();           // the pictures file in, 1.2 s after creation
+  void displayTricksPlayArea();  // 1 s after the first choice, with the number of the last
+  void GoToHomeScreen();         // 1 s after the close button
+
+  static pe::Vec2 slot(int k);                                   // the grid, P1..P8
+  pe::Sprite* picture(int n) const { return pictures_[n - 1]; }  // n = 1..8
+  pe::Sprite* closeButton() const { return closeButton_; }
+
+ private:
+  void choose(int n);
+  void pressClose();
+
+  pe::Sprite* background_ = nullptr;
+  pe::Sprite* closeButton_ = nullptr;
+  std::array<pe::Sprite*, kTrickCount> pictures_{};
+};

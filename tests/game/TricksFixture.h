@@ -1,0 +1,54 @@
+// Shared by the tricks tests: the tricks menu and the play areas on screen, a stored panda, and
+// the touches a child makes there (one finger or two, moving in one event per frame).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameFixture.h"
+
+class TricksTest : public GameTest {
+ protected:
+  using Phase = pe::TouchDispatcher::Phase;
+
+  void seedPanda(int smile, int energy) {
+    auto& s = store();
+    s.setBoolForKey(keys::IsFirstRunDone, true);
+    s.setIntegerForKey(keys::HourLastPlayed, 10);
+    s.setIntegerForKey(keys::CurrentPandaNo, 1);
+    s.setIntegerForKey(keys::smileProgress(1), smile);
+    s.setIntegerForKey(keys::energyProgress(1), energy);
+    s.flush();
+  }
+  int storedSmile() { return store().getIntegerForKey(keys::smileProgress(1)); }
+  int storedEnergy() { return store().getIntegerForKey(keys::energyProgress(1)); }
+
+  int playCount(const std::string& file) {
+    int n = 0;
+    for (const auto& f : effects()) n += f == file;
+    return n;
+  }
+  bool played(const std::string& file) { return playCount(file) > 0; }
+
+  // Fingers (id, start) land in one event, move to start + delta over `frames` frames (one
+  // event a frame) and lift together.
+  void stroke(std::vector<std::pair<int, pe::Vec2>> fingers, pe::Vec2 delta, int steps = 6) {
+    runtime().touches(Phase::Began, fingers);
+    frames(1);
+    for (int k = 1; k <= steps; ++k) {
+      std::vector<std::pair<int, pe::Vec2>> now;
+      for (auto& [id, p] : fingers) now.push_back({id, p + delta * (float(k) / float(steps))});
+      runtime().touches(Phase::Moved, now);
+      frames(1);
+    }
+    std::vector<std::pair<int, pe::Vec2>> end;
+    for (auto& [id, p] : fingers) end.push_back({id, p + delta});
+    runtime().touches(Phase::Ended, end);
+    frames(1);
+  }
+  void swipe(pe::Vec2 from, pe::Vec2 delta, int steps = 6) { stroke({{0, from}}, delta, steps); }
+  void swipe2(pe::Vec2 from, pe::Vec2 delta, int steps = 6) {
+    stroke({{0, from}, {1, from + pe::Vec2(60, 0)}}, delta, steps);
+  }
+};
