@@ -100,8 +100,9 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
   if (!target_) return;
+  // What by-actions moved meanwhile stays on top, to the end.
   Vec2 shift = target_->relativeMoveTotal() - relAtStart_;
-  target_->setPosition(lerp(start_ + shift, end_, t));
+  target_->setPosition(lerp(start_, end_, t) + shift);
 }
 
 // ---- JumpBy ----
@@ -165,7 +166,7 @@ void JumpTo::startWithTarget(Node* target) {
 void JumpTo::update(float t) {
   if (!target_) return;
   Vec2 shift = target_->relativeMoveTotal() - relAtStart_;
-  Vec2 p = lerp(start_ + shift, end_, t);
+  Vec2 p = lerp(start_, end_, t) + shift;
   if (t != 1.0f) p.y += arc(t, height_, jumps_);
   target_->setPosition(p);
 }
@@ -323,7 +324,7 @@ void RotateTo::startWithTarget(Node* target) {
 void RotateTo::update(float t) {
   if (!target_) return;
   float shift = target_->relativeRotationTotal() - relAtStart_;
-  target_->setRotation(lerp(start_ + shift, start_ + diff_, t));
+  target_->setRotation(lerp(start_, start_ + diff_, t) + shift);
 }
 
 // ---- Opacity ----

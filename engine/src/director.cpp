@@ -343,9 +343,10 @@ void Director::mainLoop(float dtIn) {
   double dt = snapStep(dtIn);
   ++frames_;
   time_ += dt;  // everything in this frame, a transition's start included, sees its time
+  scheduler_->beginFrame(float(dt));
   applyPendingScene();
   deliverInput();
-  scheduler_->update(float(dt));
+  scheduler_->pass();
   actions_->update(float(dt));
   if (transition_ && time_ - transition_->startTime_ >= double(transition_->duration_) - 1e-6)
     finishTransition();

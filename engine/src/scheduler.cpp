@@ -54,6 +54,8 @@ struct Scheduler::Impl {
   std::vector<std::shared_ptr<Timer>> ordered;  // by first ask; dead ones swept after a pass
   uint64_t nextOrder = 0;
   double now = 0;
+  double frameStep = 0;    // the step of the frame begun and not yet passed
+  bool frameOpen = false;  // between beginFrame and its pass (input, scene entry)
   bool inPass = false;
 
   static Key keyOf(const TimerKey& k) { return {k.target, k.callback}; }
@@ -134,11 +136,28 @@ void Scheduler::resumeTarget(const Node* target) {
   for (auto it = lo; it != hi; ++it) it->second->paused = false;
 }
 
-void Scheduler::update(float dtIn) {
+void Scheduler::beginFrame(float dtIn) {
   auto& m = *impl_;
-  if (m.inPass) return;  // a pass never starts inside another
-  double dt = snapStep(dtIn);
-  m.now += dt;
+  if (m.inPass || m.frameOpen) return;
+  m.frameStep = snapStep(dtIn);
+  m.now += m.frameStep;
+  m.frameOpen = true;
+  // Every running timer is brought to the frame's time now, so what input, a scene coming on or
+  // a pause does before the pass happens at that time: a timer asked for then starts from 0.
+  for (const auto& t : m.ordered)
+    if (t->alive && !t->paused) t->elapsed += m.frameStep;
+}
+
+void Scheduler::update(float dt) {
+  beginFrame(dt);
+  pass();
+}
+
+void Scheduler::pass() {
+  auto& m = *impl_;
+  if (m.inPass || !m.frameOpen) return;  // a pass never starts inside another
+  const double dt = m.frameStep;
+  m.frameOpen = false;
   m.inPass = true;
 
   // Only timers that existed when the pass began take part in it.
@@ -152,7 +171,6 @@ void Scheduler::update(float dtIn) {
   for (size_t i = 0; i < count; ++i) {
     const auto& t = m.ordered[i];
     if (!t->alive || t->paused) continue;
-    t->elapsed += dt;
     double over = t->elapsed - t->threshold();
     if (over >= -kEpsilon) {
       due.push_back(Due{std::llround((m.now - std::max(over, 0.0)) * 1e6), t->order, t});

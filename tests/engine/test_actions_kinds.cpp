@@ -2,6 +2,7 @@
 // rotate-to's turn, fades, jumps, frame animations, progress bars, reverses and easing curves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -26,20 +27,44 @@ TEST_F(ActionsTest, TwoRelativeActionsAtOnceAddUp) {
   EXPECT_FLOAT_EQ(n->getPositionY(), 20);
 }
 
-TEST_F(ActionsTest, RelativeChangeShiftsAnAbsoluteActionWhichStillEndsOnItsTarget) {
+TEST_F(ActionsTest, RelativeChangeStaysOnTopOfAnAbsoluteActionToItsEnd) {
   Node* n = addNode();
   n->runAction(MoveBy::create(1, Vec2(0, 50)));
   n->runAction(MoveTo::create(1, Vec2(100, 0)));
   n->runAction(RotateBy::create(1, 360));
   n->runAction(RotateTo::create(1, 90));
   rt.frames(31);
-  // Half way: the move-by has added 25 to the move-to's start, the rotate-by 180 to the turn's.
+  // Half way: half of each to-action's way, plus what the by-actions did so far.
   EXPECT_FLOAT_EQ(n->getPositionX(), 50);
-  EXPECT_FLOAT_EQ(n->getPositionY(), 12.5f);
-  EXPECT_FLOAT_EQ(n->getRotation(), 135);
+  EXPECT_FLOAT_EQ(n->getPositionY(), 25);
+  EXPECT_FLOAT_EQ(n->getRotation(), 225);
   rt.frames(30);
-  EXPECT_EQ(n->getPosition(), Vec2(100, 0));
-  EXPECT_EQ(n->getRotation(), 90);
+  EXPECT_EQ(n->getPosition(), Vec2(100, 50));
+  EXPECT_EQ(n->getRotation(), 450);
+}
+
+// The reset's rotate-to 0 and an expression's nod started in the same frame: the nod shows whole
+// and the part comes back to rest, whichever of the two steps first.
+TEST_F(ActionsTest, RotateToAndANodStartedTogetherBothShow) {
+  for (bool resetFirst : {true, false}) {
+    SCOPED_TRACE(resetFirst ? "reset first" : "nod first");
+    Node* n = addNode();
+    n->setRotation(4);
+    auto* reset = RotateTo::create(0.2f, 0);
+    auto* nod = Sequence::create({RotateBy::create(0.2f, 10), RotateBy::create(0.2f, -10)});
+    n->runAction(resetFirst ? static_cast<Action*>(reset) : nod);
+    n->runAction(resetFirst ? static_cast<Action*>(nod) : reset);
+    float lowest = n->getRotation(), highest = lowest;
+    for (int f = 0; f < 30; ++f) {
+      rt.frames(1);
+      lowest = std::min(lowest, n->getRotation());
+      highest = std::max(highest, n->getRotation());
+    }
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_NEAR(n->getRotation(), 0, 1e-4);
+    EXPECT_GE(highest, 10 - 1e-4);  // the nod's full +10 on top of the reset's 0
+    EXPECT_GE(lowest, -1e-4);
+  }
 }
 
 TEST_F(ActionsTest, OfTwoAbsoluteActionsTheLaterStartedWins) {

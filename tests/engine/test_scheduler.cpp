@@ -1,6 +1,8 @@
 // Timer rules: when timers fire, what re-asking does, repeats, removal inside a pass, order.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core_fixture.h"
 #include "engine/scheduler.h"
 
@@ -135,6 +137,63 @@ TEST_F(SchedulerTest, DelayZeroTimerAskedDuringInputFiresInThatFramesPass) {
   director().runOnMainThread([&] { probe->once("fromInput", 0); });
   rt.frames(1);
   EXPECT_EQ(probe->runs, (Runs{"fromInput@2"}));
+}
+
+// A layer that asks for a 1.2 s timer on the probe when a touch lands or the back key comes.
+class Asker : public Layer {
+ public:
+  static Asker* create(Probe* probe) {
+    auto* a = new Asker();
+    a->probe = probe;
+    a->autorelease();
+    return a;
+  }
+  void onTouchesBegan(const TouchSet&) override { probe->once("touch", 1.2f); }
+  void keyBackClicked() override { probe->once("back", 1.2f); }
+  Probe* probe = nullptr;
+};
+
+// Input is delivered at its frame's time t, so a timer it asks for runs 1.2 s after t: 72 frames
+// later, not 71. A scene coming on screen starts its timers at its frame's time too.
+TEST_F(SchedulerTest, TimerAskedByInputStartsAtThatFramesTime) {
+  Asker* asker = Asker::create(probe);
+  asker->setTouchEnabled(true);
+  asker->setKeypadEnabled(true);
+  scene->addChild(asker);
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+  };
+  const Case cases[] = {
+      {"touch", [&] { rt.down(5, 5); }},
+      {"back", [&] { rt.back(); }},
+      {"callback", [&] { director().runOnMainThread([&] { probe->once("callback", 1.2f); }); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe->runs.clear();
+    c.ask();
+    rt.frames(1);
+    const uint64_t asked = frame();
+    rt.frames(71);
+    EXPECT_TRUE(probe->runs.empty()) << "fired a frame early";
+    rt.frames(1);
+    EXPECT_EQ(probe->runs, (Runs{std::string(c.name) + "@" + std::to_string(asked + 72)}));
+    rt.up(5, 5);
+    rt.frames(1);
+  }
+}
+
+TEST_F(SchedulerTest, TimerAskedByASceneComingOnStartsAtThatFramesTime) {
+  Scene* next = Scene::create();
+  Probe* entering = Probe::create();
+  next->addChild(entering);
+  entering->once("entered", 1.2f);  // asked off screen: waits for the scene
+  director().replaceScene(next);
+  rt.frames(1);
+  const uint64_t shown = frame();
+  rt.frames(72);
+  EXPECT_EQ(entering->runs, (Runs{"entered@" + std::to_string(shown + 72)}));
 }
 
 TEST_F(SchedulerTest, PausedTargetKeepsElapsedTimeAndWaits) {

@@ -27,12 +27,13 @@ class TitleTest : public GameTest {
       store().flush();
     }
     runScene(SceneId::Title);
+    shownAt_ = runtime().time();
     return title();
   }
 
-  // Runs frames up to the one at `t` seconds of virtual time since the test began (scenes opened
-  // at the start are created at 0, so their timers fire exactly on these frames).
-  void until(double t) { frames(int(std::lround((t - runtime().time()) * 60))); }
+  // Runs frames up to the one `t` seconds after the title came on: its timers and actions start
+  // in that frame, so they fire exactly on these frames.
+  void until(double t) { frames(int(std::lround((shownAt_ + t - runtime().time()) * 60))); }
 
   void tapNode(const pe::Node* node) {
     ASSERT_NE(node, nullptr);
@@ -56,6 +57,8 @@ class TitleTest : public GameTest {
     auto played = effects();
     return int(std::count(played.begin(), played.end(), file));
   }
+
+  double shownAt_ = 0;
 
   int sceneCount(const std::string& name) const {
     int n = 0;

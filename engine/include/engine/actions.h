@@ -3,8 +3,8 @@
 // Rules: the first step of an action comes in the action step of the frame it was started in
 // (elapsed 0), or of the next frame if it was started during that step; end values are exact;
 // by-actions add up (each applies its change since its last step); to-actions interpolate from the
-// value at their start, shifted by any by-change made meanwhile; reverse() of an eased action is
-// the reverse ease of the reversed action.
+// value at their start and keep any by-change made meanwhile on top, so they end at their target
+// plus it; reverse() of an eased action is the reverse ease of the reversed action.
 #pragma once
 
 #include <functional>

@@ -10,7 +10,8 @@ namespace pe {
 
 // Rules (each pinned by a test):
 // - a timer asked for at scheduler time t fires in the first later pass at or after t + delay;
-//   one asked for during a pass never fires in that pass;
+//   one asked for during a pass never fires in that pass; one asked for between a frame's start
+//   and its pass (input, a scene coming on) is asked at that frame's time;
 // - asking again for a pending timer keeps it (elapsed time, mode, place in the order) and only
 //   sets its interval (a one-shot's delay); a new interval already used up fires at the next pass,
 //   once;
@@ -29,7 +30,9 @@ class Scheduler {
   bool isScheduled(const TimerKey& key) const;
   void pauseTarget(const Node* target);
   void resumeTarget(const Node* target);
-  void update(float dt);  // one timer pass
+  void beginFrame(float dt);  // the frame's time: what is asked for from now starts at it
+  void pass();                // the timer pass of the frame begun
+  void update(float dt);      // beginFrame and pass in one
   double now() const;     // seconds of scheduler time (advances only with passes)
   size_t count() const;
 
