@@ -33,7 +33,7 @@ class Scheduler {
   void beginFrame(float dt);  // the frame's time: what is asked for from now starts at it
   void pass();                // the timer pass of the frame begun
   void update(float dt);      // beginFrame and pass in one
-  double now() const;     // seconds of scheduler time (advances only with passes)
+  double now() const;         // seconds of scheduler time (advances only with passes)
   size_t count() const;
 
  private:
