@@ -153,7 +153,7 @@ TEST_F(ActionsTest, AnimateShowsEachPictureInTurnAndLeavesTheLastShown) {
   s->runAction(Sequence::create({Animate::create(anim.get()), mark("end")}));
   rt.frames(1);
   EXPECT_EQ(s->getImageName(), "lips_1.png");
-  EXPECT_EQ(s->getContentSize(), Size(96, 60));
+  EXPECT_EQ(s->getContentSize(), Size(96, 100));
   rt.frames(5);
   EXPECT_EQ(s->getImageName(), "lips_1.png");
   rt.frames(1);  // 0.1 s: the second picture

@@ -15,7 +15,8 @@ from registry import add_image
 
 # ---------------------------------------------------------------- layouts
 
-SEATED_HEAD = (2.684677, 195.0)      # head frame's lower-left in the body frame
+SEATED_HEAD = (2.684677, 195.0)
+SEATED_HANDS = (((95.54454, 229.34192), (1, 1)), ((204, 224.34192), (0.7, 1)))  # position, anchor      # head frame's lower-left in the body frame
 SEATED_TORSO = (2.684677, 4.529343)  # torso frame's lower-left in the body frame
 
 # name: (image, parent, pos-in-parent, anchor, z, rotation, mirrored)
@@ -80,19 +81,25 @@ STANDING_SEQ = ["leftStandLeg", "rightStandLeg", "leftSitLeg", "rightSitLeg", "l
 # ---------------------------------------------------------------- shared shape numbers (head frame)
 
 FACE_C = (131.5036, 68.63571)
+LIPS_C = (131.5036, 30.0)   # where the mouth sprite is placed (its picture's centre)
+# The home screen eats fruit at (520, 276): with the panda at (536, 150) scaled 1.4 that is
+# (132.2, 4.7) in the head frame, 25 below the mouth sprite's centre.
+MOUTH_Y = 5.0
+NOSE_Y = 30.0
+CHIN_Y = 38.0               # centre of the lower face; its rim is 66 below
 EYE_L = (85.0, 68.0)
 EYE_R = (175.0, 68.0)
 EYE_WHITE_R = 18.0
 PUPIL_R = 11.0
 SIZES = {
-    "face.png": (228, 176),
+    "face.png": (228, 202),
     "ear_L.png": (84, 84), "ear_R.png": (84, 84),
     "eye": (86, 94),
     "eyeball": (28, 28),
-    "lips": (96, 60),
+    "lips": (96, 100),
     "sitting_body.png": (230, 302),
-    "sitting_left_hand.png": (80, 150),
-    "sitting_right_hand.png": (100, 152),
+    "sitting_left_hand.png": (104, 108),
+    "sitting_right_hand.png": (136, 122),
     "sitting_left_leg.png": (110, 110),
     "sitting_right_leg.png": (110, 110),
     "sitting_left_leg_part_2.png": (110, 110),
@@ -137,16 +144,18 @@ def centred(pos, size):
 
 def draw_face(c):
     fx, fy = FACE_C
-    shapes = [vec.ellipse_pts(fx, fy, 106, 83), vec.ellipse_pts(fx, fy - 16, 110, 64)]
+    # a full lower face (cheeks and chin) so the mouth sits low, where the home screen feeds it
+    shapes = [vec.ellipse_pts(fx, fy, 106, 83), vec.ellipse_pts(fx, CHIN_Y, 110, 66)]
     c.group(shapes, PANDA_WHITE, INK, 3.5)
     # soft shading along the lower rim keeps the head round
     c.shade(shapes[1], (236, 232, 236, 255), dy=6, scale=0.97)
-    for cx in (fx - 84, fx + 84):
-        c.ellipse(cx, fy - 38, 15, 9, fill=CHEEK)
-    # nose
-    nose = vec.ellipse_pts(fx, fy - 13.5, 14, 9)
+    for cx in (fx - 82, fx + 82):
+        c.ellipse(cx, MOUTH_Y + 14, 15, 9, fill=CHEEK)
+    nose = vec.ellipse_pts(fx, NOSE_Y, 14, 9)
     c.poly(nose, PANDA_BLACK, INK, 1.5)
-    c.ellipse(fx - 4, fy - 10.5, 4.5, 2.5, fill=(150, 142, 160, 255))
+    c.ellipse(fx - 4, NOSE_Y + 3, 4.5, 2.5, fill=(150, 142, 160, 255))
+    # the line from the nose down to where every mouth frame begins
+    c.line([(fx, NOSE_Y - 8), (fx, MOUTH_Y + 10)], INK, 3)
 
 
 def draw_ear(c, cx, cy, outward):
@@ -215,42 +224,37 @@ def draw_eyeball(c, ex, ey):
 
 
 def draw_lips(c, frame):
-    x, y = FACE_C[0], 30.0
+    """Every frame hangs from the end of the nose line (MOUTH_Y + 10) and opens downwards."""
+    x, m = LIPS_C[0], MOUTH_Y
     ink = INK
     if frame in (1, 6):
-        c.line([(x, 47), (x, 38)], ink, 3)
-        c.line(vec.bezier((x, 38), (x - 6, 27), (x - 22, 30)), ink, 3.5)
-        c.line(vec.bezier((x, 38), (x + 6, 27), (x + 22, 30)), ink, 3.5)
+        c.line(vec.bezier((x, m + 9), (x - 6, m - 3), (x - 20, m + 1)), ink, 3.5)
+        c.line(vec.bezier((x, m + 9), (x + 6, m - 3), (x + 20, m + 1)), ink, 3.5)
         if frame == 6:
-            tip = vec.arc_pts(x + 10, 31, 8, 9, 180, 360, 24)
+            tip = vec.arc_pts(x + 9, m + 1, 8, 9, 180, 360, 24)
             c.poly(tip, vec.TONGUE, ink, 2)
-            c.line([(x + 10, 30), (x + 10, 25)], vec.PINK_DARK, 1.5)
+            c.line([(x + 9, m), (x + 9, m - 5)], vec.PINK_DARK, 1.5)
         return
     if frame == 2:
-        c.line([(x, 47), (x, 40)], ink, 3)
-        c.ellipse(x, 28, 9, 11, fill=vec.MOUTH, outline=ink, ow=2.5)
-        c.ellipse(x, 22, 5, 3.5, fill=vec.TONGUE)
+        c.ellipse(x, m, 9, 10, fill=vec.MOUTH, outline=ink, ow=2.5)
+        c.ellipse(x, m - 5, 5, 3.5, fill=vec.TONGUE)
         return
     if frame == 3:
-        top = vec.bezier((x - 17, 39), (x, 35), (x + 17, 39))
-        bottom = vec.bezier((x + 17, 39), (x, 14), (x - 17, 39))
-        mouth = top + bottom
-        c.line([(x, 47), (x, 38)], ink, 3)
-        c.poly(mouth, vec.MOUTH, ink, 2.5)
-        c.ellipse(x, 24, 8, 4, fill=vec.TONGUE)
+        top = vec.bezier((x - 17, m + 8), (x, m + 4), (x + 17, m + 8))
+        bottom = vec.bezier((x + 17, m + 8), (x, m - 17), (x - 17, m + 8))
+        c.poly(top + bottom, vec.MOUTH, ink, 2.5)
+        c.ellipse(x, m - 6, 8, 4, fill=vec.TONGUE)
         return
     if frame in (4, 5):
-        top = vec.bezier((x - 26, 42), (x, 35), (x + 26, 42))
-        bottom = vec.bezier((x + 26, 42), (x + 22, 8), (x - 22, 8), (x - 26, 42))
-        mouth = top + bottom
-        c.line([(x, 47), (x, 39)], ink, 3)
-        c.poly(mouth, vec.MOUTH, ink, 2.5)
+        top = vec.bezier((x - 24, m + 10), (x, m + 4), (x + 24, m + 10))
+        bottom = vec.bezier((x + 24, m + 10), (x + 20, m - 21), (x - 20, m - 21), (x - 24, m + 10))
+        c.poly(top + bottom, vec.MOUTH, ink, 2.5)
         if frame == 4:
-            c.ellipse(x, 16, 14, 6, fill=vec.TONGUE)
+            c.ellipse(x, m - 9, 13, 5.5, fill=vec.TONGUE)
         else:
-            tongue = vec.capsule_pts((x, 22), 12, (x, 12), 11)
+            tongue = vec.capsule_pts((x, m - 6), 11, (x, m - 12), 10)
             c.poly(tongue, vec.TONGUE, ink, 2.5)
-            c.line([(x, 20), (x, 9)], vec.PINK_DARK, 2)
+            c.line([(x, m - 5), (x, m - 15)], vec.PINK_DARK, 2)
         return
     raise ValueError(frame)
 
@@ -282,28 +286,21 @@ def clip_into(c, layer, polys, inset=0):
     c.img.alpha_composite(layer.img)
 
 
-def draw_arm(c, shoulder, paw, r_sh=31, r_paw=33):
-    arm = vec.capsule_pts(shoulder, r_sh, paw, r_paw)
+# The seated arms, in the body frame at rest: shoulders under the chin, paws on the sides of the
+# belly. The hand swing turns them 15 degrees inwards (30 when it runs twice), so at rest they
+# lean outwards; swung in they hang straight and the paws still stay apart.
+ARM_SHOULDERS = ((84.0, 196.0), (184.4, 196.0))
+ARM_PAWS = ((60.0, 152.0), (208.4, 152.0))
+
+
+def draw_seated_arm(c, side):
+    """side 0 = left, 1 = right; drawn in body-frame units (the canvas maps the rest pose)."""
+    shoulder, paw = ARM_SHOULDERS[side], ARM_PAWS[side]
+    arm = vec.capsule_pts(shoulder, 29, paw, 31)
     c.poly(arm, PANDA_BLACK, INK, 3)
-    c.shade(arm, (80, 74, 90, 255), dx=-5, dy=0, scale=0.96)
-    px, py = paw
-    c.ellipse(px, py - 12, 15, 10, fill=PAD)
-
-
-def draw_seated_left_hand(c):
-    # drawn in the picture's own pixels: the part is rotated -20 degrees at rest
-    w, h = SIZES["sitting_left_hand.png"]
-    arm = vec.capsule_pts((47, 33), 29, (42, 100), 30)
-    c.poly(arm, PANDA_BLACK, INK, 3)
-    c.shade(arm, (80, 74, 90, 255), dx=4, dy=0, scale=0.96)
-    c.ellipse(42, 113, 14, 9, fill=PAD)
-
-
-def draw_seated_right_hand(c):
-    arm = vec.capsule_pts((59, 37), 29, (39, 104), 30)
-    c.poly(arm, PANDA_BLACK, INK, 3)
-    c.shade(arm, (80, 74, 90, 255), dx=-4, dy=0, scale=0.96)
-    c.ellipse(39, 117, 14, 9, fill=PAD)
+    outward = -1 if side == 0 else 1
+    c.shade(arm, (80, 74, 90, 255), dx=-outward * 4, dy=0, scale=0.96)
+    c.ellipse(paw[0] - outward * 3, paw[1] - 13, 14, 9, fill=PAD)
 
 
 def draw_foot(c, cx, cy, side):
@@ -399,16 +396,16 @@ def register():
                   6: "cheeky closed smile with a tongue tip"}
     for f in range(1, 7):
         _reg("lips_%d.png" % f, SIZES["lips"], "mouth frame %d: %s" % (f, lips_notes[f]),
-             _head((FACE_C[0], 30), SIZES["lips"]), lambda c, f=f: draw_lips(c, f))
+             _head(LIPS_C, SIZES["lips"]), lambda c, f=f: draw_lips(c, f))
 
     tpos = (SEATED_TORSO[0] + 131.5036, SEATED_TORSO[1] + 149.95062)
     _reg("sitting_body.png", SIZES["sitting_body.png"], "seated panda torso: white belly, black shoulders",
          _body(tpos, (0.5, 0.5), SIZES["sitting_body.png"]), draw_seated_torso)
     _reg("sitting_left_hand.png", SIZES["sitting_left_hand.png"],
-         "seated panda's left arm, hangs from its top-right corner (shown turned -20 degrees)",
-         _plain(SIZES["sitting_left_hand.png"]), draw_seated_left_hand)
+         "seated panda's left arm, hangs from its top-right corner (shown turned -20 degrees, leaning out)",
+         _body(SEATED_HANDS[0][0], SEATED_HANDS[0][1], SIZES["sitting_left_hand.png"], -20), lambda c: draw_seated_arm(c, 0))
     _reg("sitting_right_hand.png", SIZES["sitting_right_hand.png"], "seated panda's right arm, hangs from 70% along its top",
-         _plain(SIZES["sitting_right_hand.png"]), draw_seated_right_hand)
+         _body(SEATED_HANDS[1][0], SEATED_HANDS[1][1], SIZES["sitting_right_hand.png"]), lambda c: draw_seated_arm(c, 1))
     _reg("sitting_left_leg.png", SIZES["sitting_left_leg.png"], "seated panda's left foot, sole with pink pads to the viewer",
          _body((65.55298, 70.53589), (0.7, 0.2), SIZES["sitting_left_leg.png"]), lambda c: draw_foot(c, 42, 98, -1))
     _reg("sitting_right_leg.png", SIZES["sitting_right_leg.png"], "seated panda's right foot, sole with pink pads to the viewer",
@@ -461,13 +458,15 @@ def _affine_for(size, pos, anchor, rot, mirror, origin, out_h, scale=1.0):
     return (u_X, u_Y, u_0, v_X, v_Y, v_0)
 
 
-def assemble(parts, frames, body_seq, images, size, origin, scale=1.0, hidden=(), swaps=None):
+def assemble(parts, frames, body_seq, images, size, origin, scale=1.0, hidden=(), swaps=None, turns=None):
     """Draw the parts as the engine would: the body frame's children by z then creation
     order, a frame's own children likewise.
 
     frames: name -> (lower-left in the body frame, z); body_seq: creation order of the body
-    frame's children (part members and frame names); origin: body (0, 0) in output units."""
+    frame's children (part members and frame names); origin: body (0, 0) in output units;
+    turns: member -> degrees added to its rest rotation."""
     swaps = swaps or {}
+    turns = turns or {}
     by_member = {p[0]: p for p in parts}
     out = Image.new("RGBA", size, (0, 0, 0, 0))
     kids = []
@@ -490,7 +489,7 @@ def assemble(parts, frames, body_seq, images, size, origin, scale=1.0, hidden=()
             continue
         img = images[swaps.get(member, img_name)]
         fpos = (pos[0] + ll[0], pos[1] + ll[1])
-        data = _affine_for(img.size, fpos, anchor, rot, mirror, origin, size[1], scale)
+        data = _affine_for(img.size, fpos, anchor, rot + turns.get(member, 0), mirror, origin, size[1], scale)
         layer = img.transform(size, Image.AFFINE, data, resample=Image.BICUBIC)
         out.alpha_composite(layer)
     return out

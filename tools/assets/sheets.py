@@ -67,24 +67,29 @@ def pandas(res, here):
     for f in (1, 2, 3):
         states.append(("blink frame %d" % f, {"lipsSprite": "lips_6.png", "leftEyelid": "eye_ani_%d_L.png" % f,
                                               "rightEyelid": "eye_ani_%d_L.png" % f}, set()))
+    # the hand swing turns the arms inwards: 15 degrees, 30 when an expression runs it twice
+    lids = {"leftEyelid", "rightEyelid"}
+    states.append(("hand swing (15)", {"lipsSprite": "lips_4.png"}, lids, {"leftHand": -15, "rightHand": 15}))
+    states.append(("happy swing (30)", {"lipsSprite": "lips_4.png"}, lids, {"leftHand": -30, "rightHand": 30}))
     cell = (330 * S, 420 * S)
-    sheet = Image.new("RGBA", (cell[0] * 4, (cell[1] + 30) * 2), (205, 232, 214, 255))
+    sheet = Image.new("RGBA", (cell[0] * 4, (cell[1] + 30) * 3), (205, 232, 214, 255))
     d = ImageDraw.Draw(sheet)
     font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 26)
-    for i, (label, swaps, hidden) in enumerate(states):
+    for i, (label, swaps, hidden, *turns) in enumerate(states):
         img = art_panda.assemble(art_panda.SEATED, art_panda.SEATED_FRAMES, art_panda.SEATED_SEQ, images, cell, (38, 10),
-                                 scale=S, hidden=hidden, swaps=swaps)
+                                 scale=S, hidden=hidden, swaps=swaps, turns=turns[0] if turns else None)
         x, y = (i % 4) * cell[0], (i // 4) * (cell[1] + 30)
         sheet.alpha_composite(img, (x, y + 30))
         d.text((x + 12, y + 4), label, fill=(40, 30, 40), font=font)
     # the frames' outlines: body 255 x 400 at (0, 0), so the parts can be judged against them
-    x, y = 3 * cell[0], cell[1] + 30
+    x, y = (len(states) % 4) * cell[0], (len(states) // 4) * (cell[1] + 30)
     mouths = Image.new("RGBA", cell, (0, 0, 0, 0))
     md = ImageDraw.Draw(mouths)
     for k in range(6):
-        m = images["lips_%d.png" % (k + 1)].resize((96 * S, 60 * S))
-        mouths.alpha_composite(m, (20 + (k % 2) * 110 * S, 40 + (k // 2) * 70 * S))
-        md.text((20 + (k % 2) * 110 * S, 40 + (k // 2) * 70 * S), str(k + 1), fill=(40, 30, 40), font=font)
+        m = images["lips_%d.png" % (k + 1)]
+        m = m.resize((m.width * S, m.height * S))
+        mouths.alpha_composite(m, (20 + (k % 2) * 110 * S, (k // 2) * 130 * S))
+        md.text((20 + (k % 2) * 110 * S, (k // 2) * 130 * S), str(k + 1), fill=(40, 30, 40), font=font)
     sheet.alpha_composite(mouths, (x, y + 30))
     d.text((x + 12, y + 4), "lips 1..6", fill=(40, 30, 40), font=font)
     sheet.convert("RGB").save(os.path.join(here, "check_seated_panda.png"), optimize=True)

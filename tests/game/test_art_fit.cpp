@@ -1,0 +1,64 @@
+// The pictures fit the numbers the scenes place them by: the drawn mouth is where the home screen
+// eats fruit, and the title image in every language stays clear of the opened settings fan.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "HomeFixture.h"
+#include "TitleFixture.h"
+#include "png_io.h"
+
+using namespace pe;
+
+namespace {
+
+// The world positions of a picture's opaque pixels (alpha of half or more), as `node` shows it
+// (its transform, whatever picture it shows now).
+std::vector<Vec2> opaqueWorldPixels(const Node* node, const std::string& image) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  std::string path = FileUtils::getInstance().fullPathForFilename(image);
+  EXPECT_TRUE(readPngRgba(path, w, h, rgba)) << image;
+  EXPECT_EQ(node->getContentSize(), Size(float(w), float(h))) << image;
+  Affine toWorld = node->nodeToWorldTransform();
+  std::vector<Vec2> out;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // rows come top first; the node's own space has y up
+      if (rgba[(size_t(y) * w + x) * 4 + 3] >= 128)
+        out.push_back(toWorld.apply(Vec2(x + 0.5f, float(h - y) - 0.5f)));
+    }
+  }
+  return out;
+}
+
+Rect boundsOf(const std::vector<Vec2>& points) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (Vec2 p : points) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+class MouthArtTest : public HomeTest {};
+
+// A fruit is eaten when its box meets (520, 276): the mouth drawn in every mouth picture is there.
+TEST_F(MouthArtTest, EveryMouthPictureIsDrawnWhereTheFruitIsEaten) {
+  runScene(SceneId::Home);  // the panda in its built pose: no expression has moved the head yet
+  ASSERT_NE(home(), nullptr);
+  Sprite* lips = home()->panda->lipsSprite;
+  for (int frame = 1; frame <= 6; ++frame) {
+    std::string image = "lips_" + std::to_string(frame) + ".png";
+    SCOPED_TRACE(image);
+    std::vector<Vec2> opaque = opaqueWorldPixels(lips, image);
+    ASSERT_FALSE(opaque.empty());
+    Rect drawn = boundsOf(opaque);
+    Vec2 centre(drawn.getMidX(), drawn.getMidY());
+    EXPECT_LE(std::hypot(centre.x - 520, centre.y - 276), 15.0f)
+        << "drawn mouth centre (" << centre.x << ", " << centre.y << ")";
+  }
+}
