@@ -38,9 +38,7 @@ TouchSet GestureRecognizer::createSetWithTouch(Touch* touch) {
   return set;
 }
 
-void GestureRecognizer::stopTouchesPropagation(const TouchSet& touches) {
-  Director::getInstance().getTouchDispatcher().touchesCancelled(touches);
-}
+void GestureRecognizer::stopTouchesPropagation(const TouchSet& touches) { cancelTouches(touches); }
 
 void GestureRecognizer::gestureRecognized(Ref* result) {
   if (!target_ || !selector_) return;

@@ -53,6 +53,8 @@ void Layer::registerTouch() {
   if (!touchEnabled_) dispatcher().setEnabled(handlerId_, false);
 }
 
+void Layer::cancelTouches(const TouchSet& touches) { dispatcher().touchesCancelled(touches); }
+
 void Layer::unregisterTouch() {
   if (handlerId_ == 0) return;
   dispatcher().remove(handlerId_);

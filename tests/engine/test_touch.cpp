@@ -299,15 +299,23 @@ class Recorder : public Layer {
     journal->push_back(name + ":began");
     return claims;
   }
+  void onTouchMoved(Touch* t) override {
+    journal->push_back(name + ":moved");
+    if (cancelsOnMove) cancelTouches(TouchSet(std::vector<Touch*>{t}));
+  }
   void onTouchEnded(Touch*) override { journal->push_back(name + ":ended"); }
+  void onTouchCancelled(Touch*) override { journal->push_back(name + ":cancelled"); }
   void onTouchesBegan(const TouchSet& s) override {
     journal->push_back(name + ":set-began:" + std::to_string(s.count()));
   }
+  void onTouchesMoved(const TouchSet&) override { journal->push_back(name + ":set-moved"); }
   void onTouchesEnded(const TouchSet&) override { journal->push_back(name + ":set-ended"); }
+  void onTouchesCancelled(const TouchSet&) override { journal->push_back(name + ":set-cancelled"); }
   void keyBackClicked() override { journal->push_back(name + ":back"); }
   std::vector<std::string>* journal = nullptr;
   std::string name;
   bool claims = true;
+  bool cancelsOnMove = false;
 };
 
 class LayerTouch : public CoreTest {
@@ -369,6 +377,41 @@ TEST_F(LayerTouch, SwitchingOffAndOnKeepsThePlace) {
   a->setTouchPriority(-1);
   rt.tap(1, 1);
   EXPECT_EQ(take(), (J{"a:began", "b:began"}));
+}
+
+// A recogniser layer (first, not swallowing) stops a touch once it moves: the scene's own
+// handlers get its cancel at once and none of its moves or its end.
+TEST_F(LayerTouch, LayerCancellingTouchesItSeesStopsThemForEveryHolder) {
+  Recorder* scenery = Recorder::create(&j, "scene");
+  scenery->setTouchEnabled(true);
+  Recorder* menu = Recorder::create(&j, "menu");
+  menu->setTouchMode(TouchMode::OneByOne);
+  menu->setTouchPriority(-128);
+  menu->setSwallowsTouches(false);
+  menu->setTouchEnabled(true);
+  Recorder* recogniser = Recorder::create(&j, "recogniser");
+  recogniser->setTouchMode(TouchMode::OneByOne);
+  recogniser->setTouchPriority(-256);
+  recogniser->setSwallowsTouches(false);
+  recogniser->setTouchEnabled(true);
+  for (Recorder* r : {scenery, menu, recogniser}) scene->addChild(r);
+  rt.down(10, 10);
+  rt.frames(1);
+  EXPECT_EQ(take(), (J{"recogniser:began", "menu:began", "scene:set-began:1"}));
+  recogniser->cancelsOnMove = true;
+  rt.move(40, 10);
+  rt.frames(1);
+  EXPECT_EQ(take(), (J{"recogniser:moved", "recogniser:cancelled", "menu:cancelled",
+                       "scene:set-cancelled"}));
+  rt.move(80, 10);
+  rt.up(80, 10);
+  rt.frames(1);
+  EXPECT_TRUE(take().empty());
+  // The next finger is a touch like any other.
+  recogniser->cancelsOnMove = false;
+  rt.tap(10, 10);
+  EXPECT_EQ(take(), (J{"recogniser:began", "menu:began", "scene:set-began:1", "recogniser:ended",
+                       "menu:ended", "scene:set-ended"}));
 }
 
 TEST_F(LayerTouch, BackKeyReachesRunningLayersWithItOn) {

@@ -278,6 +278,10 @@ class Layer : public Node {
   virtual void onTouchMoved(Touch*) {}
   virtual void onTouchEnded(Touch*) {}
   virtual void onTouchCancelled(Touch*) {}
+  // Cancels these touches (a gesture recogniser stopping them, say): every handler holding them,
+  // this layer included, gets their cancel at once; asked for during a dispatch, they leave that
+  // event, so no handler after this one gets them. Touches no longer down are left alone.
+  void cancelTouches(const TouchSet& touches);
 
   // The device's back key.
   void setKeypadEnabled(bool on);
