@@ -2,43 +2,29 @@
 
 #include <cstdio>
 
-int LanguageID = 10;
-int sound_flag = 1;
-int Coins = 0;
-const char* Food_Item = "Foor_Item";
-float ScalePixels = 100.0f;
-bool IsScaleWithAnimation = false;
-bool IsOpenMultiLanguage = false;
-LanguageSelection* lan = nullptr;
-bool isLanguageByDevice = false;
-bool isBackfromLevelscrn = false;
-bool isFoodPannelOpen = false;
-int levelNo = 0;
-int miniLevelNo = 0;
-int flag = 0;
-int isTouch = 0;
-int timezoneOffset = 2147483647;
-pe::Size My_ScreenSize;
+namespace {
+Globals theGlobals;
+}  // namespace
 
-void ResetGlobals() {
-  LanguageID = 10;
-  sound_flag = 1;
-  Coins = 0;
-  Food_Item = "Foor_Item";
-  ScalePixels = 100.0f;
-  IsScaleWithAnimation = false;
-  IsOpenMultiLanguage = false;
-  lan = nullptr;
-  isLanguageByDevice = false;
-  isBackfromLevelscrn = false;
-  isFoodPannelOpen = false;
-  levelNo = 0;
-  miniLevelNo = 0;
-  flag = 0;
-  isTouch = 0;
-  timezoneOffset = 2147483647;
-  My_ScreenSize = pe::Size();
-}
+Globals& globals() { return theGlobals; }
+
+void ResetGlobals() { theGlobals = Globals{}; }
+
+int& LanguageID = theGlobals.LanguageID;
+int& sound_flag = theGlobals.sound_flag;
+int& Coins = theGlobals.Coins;
+const char*& Food_Item = theGlobals.Food_Item;
+float& ScalePixels = theGlobals.ScalePixels;
+bool& IsScaleWithAnimation = theGlobals.IsScaleWithAnimation;
+bool& IsOpenMultiLanguage = theGlobals.IsOpenMultiLanguage;
+LanguageSelection*& lan = theGlobals.lan;
+bool& isLanguageByDevice = theGlobals.isLanguageByDevice;
+bool& isBackfromLevelscrn = theGlobals.isBackfromLevelscrn;
+bool& isFoodPannelOpen = theGlobals.isFoodPannelOpen;
+int& levelNo = theGlobals.levelNo;
+int& miniLevelNo = theGlobals.miniLevelNo;
+int& timezoneOffset = theGlobals.timezoneOffset;
+pe::Size& My_ScreenSize = theGlobals.My_ScreenSize;
 
 namespace keys {
 std::string smileProgress(int pandaNo) {

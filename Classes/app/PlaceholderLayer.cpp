@@ -1,19 +1,10 @@
 #include "app/PlaceholderLayer.h"
 
+#include "app/SceneLayer.h"
+
 using namespace pe;
 
-Scene* PlaceholderLayer::scene(SceneId id) {
-  Scene* s = Scene::create();
-  s->addChild(create(id));
-  return s;
-}
-
-PlaceholderLayer* PlaceholderLayer::create(SceneId id) {
-  auto* layer = new PlaceholderLayer();
-  layer->init(id);
-  layer->autorelease();
-  return layer;
-}
+Scene* PlaceholderLayer::scene(SceneId id) { return sceneWith(makeLayer<PlaceholderLayer>(id)); }
 
 bool PlaceholderLayer::init(SceneId id) {
   id_ = id;

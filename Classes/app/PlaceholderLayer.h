@@ -8,7 +8,6 @@
 class PlaceholderLayer : public pe::Layer {
  public:
   static pe::Scene* scene(SceneId id);
-  static PlaceholderLayer* create(SceneId id);
   bool init(SceneId id);
   // Traces and scene dumps show the scene it stands for.
   const char* className() const override { return SceneFlow::name(id_); }

@@ -8,134 +8,91 @@
 #include "tricks/Tricks.h"
 
 using namespace pe;
-using Kind = TransitionScene::Kind;
+using Transition = TransitionScene::Kind;
 
 namespace {
 
-bool isMinigame(SceneId id) {
-  switch (id) {
-    case SceneId::FruitPuzzle:
-    case SceneId::Musical:
-    case SceneId::DustRemove:
-    case SceneId::FlipCard:
-    case SceneId::FindCorrectNo:
-    case SceneId::Ant:
-    case SceneId::FindTheDifference:
-    case SceneId::BasketFruit:
-      return true;
-    default:
-      return false;
-  }
+// A scene not built yet: a placeholder that shows the name of the class it stands for.
+template <SceneId id>
+Scene* placeholder() {
+  return PlaceholderLayer::scene(id);
 }
 
-bool isTricksPlayarea(SceneId id) {
-  return id == SceneId::TricksPlayarea || id == SceneId::TricksPlayarea1;
+using enum SceneKind;
+
+constexpr SceneFlow::Row kRows[] = {
+    {SceneId::Splash, "SplashActivity", &SplashActivity::scene, Screen},
+    {SceneId::Title, "StartupScreen", &StartupScreen::scene, Screen},
+    {SceneId::Home, "HomeScreen", &HomeScreen::scene, Screen},
+    {SceneId::MiniGames, "MiniGames", &placeholder<SceneId::MiniGames>, Screen},
+    {SceneId::Tricks, "Tricks", &Tricks::scene, Screen},
+    {SceneId::TricksPlayarea, "TricksPlayarea", &placeholder<SceneId::TricksPlayarea>,
+     TricksPlayarea},
+    {SceneId::TricksPlayarea1, "TricksPlayarea1", &placeholder<SceneId::TricksPlayarea1>,
+     TricksPlayarea},
+    {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &placeholder<SceneId::FruitPuzzle>, Minigame},
+    {SceneId::Musical, "MusicalMinigame", &placeholder<SceneId::Musical>, Minigame},
+    {SceneId::DustRemove, "DustRemoveMinigame", &placeholder<SceneId::DustRemove>, Minigame},
+    {SceneId::FlipCard, "FlipCardMinigame", &placeholder<SceneId::FlipCard>, Minigame},
+    {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &placeholder<SceneId::FindCorrectNo>,
+     Minigame},
+    {SceneId::Ant, "AntMinigame", &placeholder<SceneId::Ant>, Minigame},
+    {SceneId::FindTheDifference, "FindTheDifferenceMinigame",
+     &placeholder<SceneId::FindTheDifference>, Minigame},
+    {SceneId::BasketFruit, "BasketFruitMinigame", &placeholder<SceneId::BasketFruit>, Minigame},
+};
+
+constexpr bool rowsInIdOrder() {
+  for (size_t k = 0; k < std::size(kRows); ++k) {
+    if (kRows[k].id != SceneId(k)) return false;
+  }
+  return true;
 }
+static_assert(rowsInIdOrder(), "one row per SceneId, in the order of the ids");
+
+bool isMinigame(SceneId id) { return SceneFlow::kind(id) == Minigame; }
+bool isTricksPlayarea(SceneId id) { return SceneFlow::kind(id) == TricksPlayarea; }
 
 // One step of the flow: no transition when duration is 0.
 struct Step {
   bool known = false;
   bool animated = false;
-  Kind kind = Kind::ShrinkGrow;
+  Transition transition = Transition::ShrinkGrow;
   float duration = 0;
 };
 
-constexpr Step at(Kind k, float d) { return Step{true, true, k, d}; }
-constexpr Step atOnce() { return Step{true, false, Kind::ShrinkGrow, 0}; }
+constexpr Step at(Transition k, float d) { return Step{true, true, k, d}; }
+constexpr Step atOnce() { return Step{true, false, Transition::ShrinkGrow, 0}; }
 
 Step stepFor(SceneId from, SceneId to) {
   if (from == SceneId::Splash && to == SceneId::Title) return atOnce();
   if (from == SceneId::Title && to == SceneId::Title) return atOnce();  // a language picked
-  if (from == SceneId::Title && to == SceneId::Home) return at(Kind::PageTurnForward, 1.2f);
-  if (from == SceneId::Home && to == SceneId::Title) return at(Kind::PageTurnBackward, 1.2f);
+  if (from == SceneId::Title && to == SceneId::Home) return at(Transition::PageTurnForward, 1.2f);
+  if (from == SceneId::Home && to == SceneId::Title) return at(Transition::PageTurnBackward, 1.2f);
   if (from == SceneId::Home && (to == SceneId::MiniGames || to == SceneId::Tricks)) {
-    return at(Kind::MoveInBottom, 0.5f);
+    return at(Transition::MoveInBottom, 0.5f);
   }
   if ((from == SceneId::MiniGames || from == SceneId::Tricks) && to == SceneId::Home) {
-    return at(Kind::MoveInTop, 0.5f);
+    return at(Transition::MoveInTop, 0.5f);
   }
-  if (from == SceneId::MiniGames && isMinigame(to)) return at(Kind::SlideInRight, 1.0f);
+  if (from == SceneId::MiniGames && isMinigame(to)) return at(Transition::SlideInRight, 1.0f);
   if (isMinigame(from) && to == SceneId::MiniGames) {
-    return at(from == SceneId::BasketFruit ? Kind::SlideInBottom : Kind::SlideInTop, 0.8f);
+    return at(from == SceneId::BasketFruit ? Transition::SlideInBottom : Transition::SlideInTop,
+              0.8f);
   }
-  if (isMinigame(from) && to == from) return at(Kind::SlideInBottom, 0.5f);  // replay
-  if (from == SceneId::Tricks && isTricksPlayarea(to)) return at(Kind::SlideInRight, 1.0f);
+  if (isMinigame(from) && to == from) return at(Transition::SlideInBottom, 0.5f);  // replay
+  if (from == SceneId::Tricks && isTricksPlayarea(to)) return at(Transition::SlideInRight, 1.0f);
   if (isTricksPlayarea(from) && to == SceneId::Tricks) return atOnce();
   return Step{};
 }
 
 }  // namespace
 
-Scene* SceneFlow::create(SceneId id) {
-  switch (id) {
-    case SceneId::Splash:
-      return SplashActivity::scene();
-    case SceneId::Title:
-      return StartupScreen::scene();
-    case SceneId::Home:
-      return HomeScreen::scene();
-    case SceneId::MiniGames:
-      return PlaceholderLayer::scene(id);
-    case SceneId::Tricks:
-      return Tricks::scene();
-    case SceneId::TricksPlayarea:
-      return PlaceholderLayer::scene(id);
-    case SceneId::TricksPlayarea1:
-      return PlaceholderLayer::scene(id);
-    case SceneId::FruitPuzzle:
-      return PlaceholderLayer::scene(id);
-    case SceneId::Musical:
-      return PlaceholderLayer::scene(id);
-    case SceneId::DustRemove:
-      return PlaceholderLayer::scene(id);
-    case SceneId::FlipCard:
-      return PlaceholderLayer::scene(id);
-    case SceneId::FindCorrectNo:
-      return PlaceholderLayer::scene(id);
-    case SceneId::Ant:
-      return PlaceholderLayer::scene(id);
-    case SceneId::FindTheDifference:
-      return PlaceholderLayer::scene(id);
-    case SceneId::BasketFruit:
-      return PlaceholderLayer::scene(id);
-  }
-  return PlaceholderLayer::scene(id);
-}
+std::span<const SceneFlow::Row> SceneFlow::rows() { return kRows; }
 
-const char* SceneFlow::name(SceneId id) {
-  switch (id) {
-    case SceneId::Splash:
-      return "SplashActivity";
-    case SceneId::Title:
-      return "StartupScreen";
-    case SceneId::Home:
-      return "HomeScreen";
-    case SceneId::MiniGames:
-      return "MiniGames";
-    case SceneId::Tricks:
-      return "Tricks";
-    case SceneId::TricksPlayarea:
-      return "TricksPlayarea";
-    case SceneId::TricksPlayarea1:
-      return "TricksPlayarea1";
-    case SceneId::FruitPuzzle:
-      return "FruitPuzzleMinigame";
-    case SceneId::Musical:
-      return "MusicalMinigame";
-    case SceneId::DustRemove:
-      return "DustRemoveMinigame";
-    case SceneId::FlipCard:
-      return "FlipCardMinigame";
-    case SceneId::FindCorrectNo:
-      return "FindCorrectNoMinigame";
-    case SceneId::Ant:
-      return "AntMinigame";
-    case SceneId::FindTheDifference:
-      return "FindTheDifferenceMinigame";
-    case SceneId::BasketFruit:
-      return "BasketFruitMinigame";
-  }
-  return "Scene";
+const SceneFlow::Row& SceneFlow::row(SceneId id) {
+  auto k = size_t(id);
+  return k < std::size(kRows) ? kRows[k] : kRows[0];
 }
 
 // A scene built for a change the director would drop would still have reported its screen
@@ -156,7 +113,7 @@ void SceneFlow::go(SceneId from, SceneId to) {
   Scene* next = create(to);
   Director& director = Director::getInstance();
   if (step.animated) {
-    director.replaceScene(TransitionScene::create(step.kind, step.duration, next));
+    director.replaceScene(TransitionScene::create(step.transition, step.duration, next));
   } else {
     director.replaceScene(next);
   }

@@ -332,56 +332,70 @@ TEST_F(SceneFlowTest, AChangeAskedForWhileAnotherIsUnderWayBuildsNothing) {
   EXPECT_EQ(runningName(), "StartupScreen");
 }
 
-TEST_F(SceneFlowTest, EveryIdHasItsClassName) {
-  const std::vector<std::pair<SceneId, std::string>> names = {
-      {SceneId::Splash, "SplashActivity"},
-      {SceneId::Title, "StartupScreen"},
-      {SceneId::Home, "HomeScreen"},
-      {SceneId::MiniGames, "MiniGames"},
-      {SceneId::Tricks, "Tricks"},
-      {SceneId::TricksPlayarea, "TricksPlayarea"},
-      {SceneId::TricksPlayarea1, "TricksPlayarea1"},
-      {SceneId::FruitPuzzle, "FruitPuzzleMinigame"},
-      {SceneId::Musical, "MusicalMinigame"},
-      {SceneId::DustRemove, "DustRemoveMinigame"},
-      {SceneId::FlipCard, "FlipCardMinigame"},
-      {SceneId::FindCorrectNo, "FindCorrectNoMinigame"},
-      {SceneId::Ant, "AntMinigame"},
-      {SceneId::FindTheDifference, "FindTheDifferenceMinigame"},
-      {SceneId::BasketFruit, "BasketFruitMinigame"},
-  };
-  for (const auto& [id, name] : names) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(SceneFlow::name(id), name);
-    RefPtr<Scene> scene(SceneFlow::create(id));
-    EXPECT_EQ(scene->layerClassName(), name);
+// Walks the scene table: one row per id, and each row's factory builds a new scene of one layer
+// of the named class (placeholders carry the name of the class they stand for).
+TEST_F(SceneFlowTest, EveryRowBuildsANewSceneOfItsNamedLayer) {
+  auto rows = SceneFlow::rows();
+  ASSERT_EQ(rows.size(), 15u);
+  int minigames = 0, playareas = 0;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const SceneFlow::Row& row = rows[k];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.id, SceneId(k));
+    EXPECT_EQ(&SceneFlow::row(row.id), &row);
+    RefPtr<Scene> first(row.create());
+    RefPtr<Scene> second(SceneFlow::create(row.id));
+    ASSERT_EQ(first->getChildren().size(), 1u);
+    EXPECT_EQ(first->layerClassName(), row.name);
+    EXPECT_STREQ(first->getChildren()[0]->className(), row.name);
+    EXPECT_NE(first->getChildren()[0], second->getChildren()[0]);  // never re-entered
+    const std::string name = row.name;
+    bool minigame = name.size() > 8 && name.ends_with("Minigame");
+    EXPECT_EQ(row.kind == SceneKind::Minigame, minigame);
+    EXPECT_EQ(row.kind == SceneKind::TricksPlayarea, name.starts_with("TricksPlayarea"));
+    minigames += row.kind == SceneKind::Minigame;
+    playareas += row.kind == SceneKind::TricksPlayarea;
   }
+  EXPECT_EQ(minigames, 8);
+  EXPECT_EQ(playareas, 2);
 }
 
 // ---- Globals and keys -----------------------------------------------------------------------
 
-TEST(GlobalsTest, ResetPutsEveryGlobalBackToItsStartValue) {
+TEST(GlobalsTest, StartValuesAreThoseOfAFreshProcess) {
+  const Globals fresh;
+  EXPECT_EQ(fresh.LanguageID, 10);
+  EXPECT_EQ(fresh.sound_flag, 1);
+  EXPECT_EQ(fresh.Coins, 0);
+  EXPECT_STREQ(fresh.Food_Item, "Foor_Item");
+  EXPECT_EQ(fresh.ScalePixels, 100.0f);
+  EXPECT_FALSE(fresh.IsScaleWithAnimation);
+  EXPECT_FALSE(fresh.IsOpenMultiLanguage);
+  EXPECT_EQ(fresh.lan, nullptr);
+  EXPECT_FALSE(fresh.isLanguageByDevice || fresh.isBackfromLevelscrn || fresh.isFoodPannelOpen);
+  EXPECT_EQ(fresh.levelNo + fresh.miniLevelNo, 0);
+  EXPECT_EQ(fresh.timezoneOffset, 2147483647);
+  EXPECT_EQ(fresh.My_ScreenSize, Size(0, 0));
+}
+
+TEST(GlobalsTest, TheGameReadsTheOneValueAndResetPutsAllOfItBack) {
   LanguageID = 3;
   sound_flag = 0;
   Coins = 9;
+  Food_Item = "x";
   ScalePixels = 12;
-  IsScaleWithAnimation = true;
-  IsOpenMultiLanguage = true;
-  levelNo = miniLevelNo = flag = isTouch = 4;
+  IsScaleWithAnimation = IsOpenMultiLanguage = isLanguageByDevice = true;
+  isBackfromLevelscrn = isFoodPannelOpen = true;
+  lan = reinterpret_cast<LanguageSelection*>(&Coins);
+  levelNo = miniLevelNo = 4;
   timezoneOffset = 0;
   My_ScreenSize = Size(3, 4);
+  EXPECT_EQ(globals().LanguageID, 3);  // the names are the value's members
+  EXPECT_EQ(globals().sound_flag, 0);
   ResetGlobals();
+  EXPECT_EQ(globals(), Globals{});
   EXPECT_EQ(LanguageID, 10);
-  EXPECT_EQ(sound_flag, 1);
-  EXPECT_EQ(Coins, 0);
-  EXPECT_STREQ(Food_Item, "Foor_Item");
-  EXPECT_EQ(ScalePixels, 100.0f);
-  EXPECT_FALSE(IsScaleWithAnimation);
-  EXPECT_FALSE(IsOpenMultiLanguage);
   EXPECT_EQ(lan, nullptr);
-  EXPECT_EQ(levelNo + miniLevelNo + flag + isTouch, 0);
-  EXPECT_EQ(timezoneOffset, 2147483647);
-  EXPECT_EQ(My_ScreenSize, Size(0, 0));
 }
 
 TEST(GlobalsTest, KeysAreBuiltAsStored) {
