@@ -1,4 +1,5 @@
-"""Voice lines (espeak-ng), effects and music (sox synth), all encoded as small mono MP3s (lame)."""
+"""Voice lines (festival with its HTS voice, shaped by sox), effects and music (sox synth), levelled
+to one loudness and encoded as small mono MP3s (lame)."""
 import concurrent.futures
 import os
 import re
@@ -7,10 +8,22 @@ import subprocess
 import tempfile
 import wave
 
+import loudness
 from registry import sound, SOUNDS
 
 RATE = 22050
 LENGTHS = {}   # name -> seconds, filled by write_all (read by the manifest)
+MEASURED = {}  # name -> (kind, seconds, LUFS, peak dBFS) of the shipped MP3, filled by write_all
+
+# Every voice line and effect is levelled to TARGET; the shipped files lie within BAND of it.
+# The music plays under everything, so it sits lower.
+TARGET = -16.0
+BAND = 1.0
+MUSIC_TARGET = -22.0
+VOICE = "voice_cmu_us_slt_arctic_hts"
+# The character: a little higher and brighter than the reader, lows cut, evened out.
+VOICE_SHAPE = ["highpass", "90", "pitch", "300", "equalizer", "3200", "1.2q", "3",
+               "compand", "0.01,0.25", "6:-40,-30,-20,-12,0,-6", "0", "-90", "0.02"]
 
 # Words in file names that are spelt for the ear of whoever recorded them.
 SPOKEN = {"tottly": "totally", "genious": "genius", "indecation": "indication", "diffrent": "different",
@@ -29,6 +42,66 @@ VOICES = [
     "ANIMAL_VICE_1", "ANIMAL_VICE_2", "diffrent_right_1", "diffrent_right_2", "diffrent_wrong_1", "diffrent_wrong_2",
     "Number_Right_1", "Number_Right_2", "Number_Wrong_1", "Number_Wrong_2", "fruits_wrong_1", "fruits_wrong_2",
 ]
+
+
+# What a line says where its file's name is shorthand (the minigames' openings and answers) or
+# where punctuation gives the voice its tune; every other line says the words of its name.
+LINES = {
+    "a aw it's not that way": "Aw, it's not that way.",
+    "aww that must be delicious": "Aw, that must be delicious!",
+    "aww the fruit seems to be fresh": "Aw, the fruit seems to be fresh!",
+    "aww the panda is dirty": "Aw, the panda is dirty!",
+    "aww the panda is missing you": "Aw, the panda is missing you!",
+    "aw what are you doing": "Aw, what are you doing?",
+    "come back": "Come back!",
+    "hey he is enjoying that 1": "Hey, he is enjoying that!",
+    "hey very good keep doing it": "Hey, very good! Keep doing it!",
+    "hurry up and continue": "Hurry up, and continue!",
+    "i'm sure the panda is enjoying": "I'm sure the panda is enjoying it!",
+    "let's feed something": "Let's feed something!",
+    "let's play some music for the panda": "Let's play some music for the panda!",
+    "let's play some tricks with panda": "Let's play some tricks with panda!",
+    "lovely": "Lovely!",
+    "mini games": "Mini games!",
+    "ok you did a great job": "OK, you did a great job!",
+    "panda would be loving them": "Panda would be loving them!",
+    "so smart": "So smart!",
+    "that's not correct": "That's not correct.",
+    "that's wrong": "That's wrong.",
+    "the panda is loving it": "The panda is loving it!",
+    "the panda is tottly clean now": "The panda is totally clean now!",
+    "the panda would be loving it": "The panda would be loving it!",
+    "wow lovely fresh fruits": "Wow! Lovely fresh fruits!",
+    "wow so smart": "Wow, so smart!",
+    "wow tasty hmmm so fresh and good": "Wow, tasty! Mmm, so fresh and good!",
+    "wow the panda is clean now": "Wow, the panda is clean now!",
+    "wow you're fabulous": "Wow, you're fabulous!",
+    "you genious": "You genius!",
+    "you going in a  wrong direction": "You're going in a wrong direction.",
+    "kiwozi": "Kee woh zee!",
+    "jurms": "Catch the germs!",
+    "diffrent_first": "Find the pairs!",
+    "oddin": "Find the odd one!",
+    "Number_first": "Count the fruits!",
+    "ant_tap": "Tap the bees!",
+    "wrong_basket": "Oops! Wrong basket.",
+    "ANIMAL_VICE_1": "Listen to the animals!",
+    "ANIMAL_VICE_2": "Sing with the animals!",
+    "diffrent_right_1": "Yes! That one is different!",
+    "diffrent_right_2": "Well done, you found it!",
+    "diffrent_wrong_1": "No, that one is the same.",
+    "diffrent_wrong_2": "Try again!",
+    "Number_Right_1": "Right number!",
+    "Number_Right_2": "Yes, that's the number!",
+    "Number_Wrong_1": "Wrong number.",
+    "Number_Wrong_2": "Oops, count again!",
+    "fruits_wrong_1": "Wrong fruit.",
+    "fruits_wrong_2": "Oops, not that fruit!",
+}
+
+
+def line_text(stem):
+    return LINES.get(stem) or spoken_words(stem).capitalize() + "."
 
 
 def spoken_words(stem):
@@ -132,7 +205,7 @@ BASS = ["C3", "F3", "G3", "C3", "C3", "F3", "G3", "C3"]
 
 def register():
     for stem in VOICES:
-        sound(stem + ".mp3", "voice: \"%s\"" % spoken_words(stem), ("voice", stem))
+        sound(stem + ".mp3", "voice: \"%s\"" % line_text(stem), ("voice", stem))
     for stem, (note, steps) in EFFECTS.items():
         sound(stem + ".mp3", note, ("steps", steps))
     for i, seq in enumerate(CHEERS, start=1):
@@ -165,14 +238,13 @@ def _render_steps(tmp, steps, out):
 
 def _render_voice(tmp, stem, out):
     raw = os.path.join(tmp, "raw.wav")
-    text = spoken_words(stem)
-    take2 = stem.endswith("_2")
-    voice = "en-us+f4" if take2 else "en-us+f3"
-    pitch = "62" if take2 else "72"
-    _run(["espeak-ng", "-v", voice, "-s", "145", "-p", pitch, "-a", "160", "-w", raw, text])
-    _run(["sox", "-R", raw, "-r", str(RATE), "-c", "1", "-b", "16", out,
-          "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
-          "norm", "-1", "pad", "0.03", "0.08"])
+    text = os.path.join(tmp, "line.txt")
+    with open(text, "w", encoding="utf-8") as f:
+        f.write(line_text(stem) + "\n")
+    _run(["text2wave", "-eval", "(%s)" % VOICE, "-o", raw, text])
+    _run(["sox", "-R", raw, "-r", str(RATE), "-c", "1", "-b", "16", out] + VOICE_SHAPE +
+         ["silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
+          "norm", "-3", "pad", "0.03", "0.08"])
 
 
 def _render_music(tmp, out):
@@ -193,6 +265,19 @@ def _render_music(tmp, out):
     _run(["sox", "-R", "-m", m, b, out, "norm", "-2"])
 
 
+def _level(tmp, wav, target):
+    """Gain (with sox's limiter) until the sound measures `target` LUFS; returns the new file."""
+    cur = wav
+    for i in range(4):
+        err = target - loudness.lufs(cur)
+        if abs(err) < 0.1:
+            break
+        nxt = os.path.join(tmp, "level%d.wav" % i)
+        _run(["sox", "-R", cur, nxt, "gain", "-l", "%.2f" % err])
+        cur = nxt
+    return cur
+
+
 def _make(args):
     name, recipe, out_dir, tmp_root = args
     tmp = tempfile.mkdtemp(dir=tmp_root)
@@ -204,11 +289,26 @@ def _make(args):
         _render_steps(tmp, data, wav)
     else:
         _render_music(tmp, wav)
+    target = MUSIC_TARGET if kind == "music" else TARGET
+    wav = _level(tmp, wav, target)
     with wave.open(wav) as w:
         seconds = w.getnframes() / w.getframerate()
-    _run(["lame", "--quiet", "-m", "m", "-b", "32", "-q", "2", wav, os.path.join(out_dir, name)])
+    mp3 = os.path.join(out_dir, name)
+    _run(["lame", "--quiet", "-m", "m", "-b", "32", "-q", "2", wav, mp3])
+    # the encoder's band limit takes a little off: measure what ships and make up for it
+    shipped = loudness.lufs(mp3)
+    gain = 0.0
+    for i in range(3):
+        if abs(target - shipped) <= 0.3:
+            break
+        gain += target - shipped
+        again = os.path.join(tmp, "again%d.wav" % i)
+        _run(["sox", "-R", wav, again, "gain", "-l", "%.2f" % gain])
+        _run(["lame", "--quiet", "-m", "m", "-b", "32", "-q", "2", again, mp3])
+        shipped = loudness.lufs(mp3)
     shutil.rmtree(tmp)
-    return name, seconds
+    what = {"voice": "voice", "steps": "effect", "music": "music"}[kind]
+    return name, seconds, (what, seconds, shipped, loudness.peak_db(mp3))
 
 
 def write_all(out, jobs):
@@ -216,7 +316,33 @@ def write_all(out, jobs):
     try:
         work = [(n, r, out, tmp_root) for n, (_, r) in sorted(SOUNDS.items())]
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            for name, seconds in pool.map(_make, work):
+            for name, seconds, measured in pool.map(_make, work):
                 LENGTHS[name] = seconds
+                MEASURED[name] = measured
     finally:
         shutil.rmtree(tmp_root, ignore_errors=True)
+    report(out)
+
+
+def report(out, here=os.path.dirname(os.path.abspath(__file__))):
+    """Prints every file's loudness and writes them, with each file's digest, to loudness.tsv."""
+    import hashlib
+    rows = []
+    for name in sorted(MEASURED, key=str.lower):
+        what, seconds, lufs, peak = MEASURED[name]
+        with open(os.path.join(out, name), "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        rows.append((name, what, seconds, lufs, peak, digest))
+        print("  %-7s %6.1f LUFS  peak %5.1f dBFS  %5.2f s  %s" % (what, lufs, peak, seconds, name))
+    levelled = [r[3] for r in rows if r[1] != "music"]
+    if levelled:
+        print("sounds: voices and effects %.1f .. %.1f LUFS (band %.1f +- %.1f); music %s" % (
+            min(levelled), max(levelled), TARGET, BAND,
+            ", ".join("%.1f LUFS" % r[3] for r in rows if r[1] == "music")))
+    with open(os.path.join(here, "loudness.tsv"), "w", encoding="utf-8") as f:
+        f.write("# Loudness of every shipped sound (ITU-R BS.1770, gated), written by the generator.\n")
+        f.write("# band\t%.1f\t%.1f\tvoices and effects: target and half-width, LU\n" % (TARGET, BAND))
+        f.write("# music\t%.1f\n" % MUSIC_TARGET)
+        f.write("# name\tkind\tseconds\tLUFS\tpeak dBFS\tsha256\n")
+        for name, what, seconds, lufs, peak, digest in rows:
+            f.write("%s\t%s\t%.3f\t%.2f\t%.2f\t%s\n" % (name, what, seconds, lufs, peak, digest))
