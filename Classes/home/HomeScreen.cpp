@@ -5,9 +5,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/FullScreenCover.h"
 #include "app/Globals.h"
+#include "app/ParticleEffect.h"
+#include "app/Picture.h"
 #include "app/SceneFlow.h"
+#include "app/Sound.h"
 #include "app/StoredValues.h"
+#include "app/SwingingSign.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
 #include "home/PetNeeds.h"
@@ -22,55 +27,16 @@ constexpr int kCleanCount = 10;     // a spot's rub counter when it is clean
 constexpr uint8_t kUsedUp = 50;     // opacity of a fruit icon that cannot be taken
 const Rect kMouth(520, 276, 1, 1);  // the panda's mouth, where a fruit is eaten
 
-// A sprite of the picture, or an empty one when the picture is missing (the scene still builds).
-Sprite* image(const std::string& file) {
-  Sprite* s = Sprite::create(file);
-  return s ? s : Sprite::create();
-}
-
 std::string numbered(const char* pattern, int n) {
   char name[64];
   snprintf(name, sizeof(name), pattern, n);
   return name;
 }
 
-// Stretches a node over the whole window (the full-screen pictures).
-void coverWindow(Node* node) {
-  Size win = Director::getInstance().getWinSize();
-  Size s = node->getContentSize();
-  if (s.width > 0 && s.height > 0) node->setScale(win.width / s.width, win.height / s.height);
-}
-
-ParticleSystem* particles(const char* file) {
-  ParticleSystem* p = ParticleSystem::create(file);
-  if (!p) return nullptr;
-  p->setPositionType(ParticleSystem::PositionType::Grouped);
-  p->setAutoRemoveOnFinish(true);
-  Size win = Director::getInstance().getWinSize();
-  p->setScale((win.width / 1024.0f + win.height / 768.0f) / 2);
-  return p;
-}
-
-void play(const char* file) { AudioEngine::getInstance().playEffect(file); }
-void stopAllEffects() { AudioEngine::getInstance().stopAllEffects(); }
+void play(const char* file) { Sound::play(file); }
+void stopAllEffects() { Sound::stopAll(); }
 
 }  // namespace
-
-Scene* HomeScreen::scene() {
-  Scene* s = Scene::create();
-  if (HomeScreen* layer = HomeScreen::create()) s->addChild(layer);
-  return s;
-}
-
-HomeScreen* HomeScreen::create() {
-  auto* h = new HomeScreen();
-  if (h->init()) {
-    h->autorelease();
-    return h;
-  }
-  delete h;
-  return nullptr;
-}
 
 Vec2 HomeScreen::fruitSlot(int n) {
   static const Vec2 slots[kFruitCount] = {{60, 628}, {70, 535}, {70, 432}, {70, 331}, {70, 237}};
@@ -114,12 +80,6 @@ FiniteTimeAction* HomeScreen::squashOnce() {
                            ScaleTo::create(0.1f, 1)});
 }
 
-Action* HomeScreen::rocking(float degrees) {
-  return RepeatForever::create(
-      Sequence::create({EaseOut::create(RotateTo::create(1, -degrees), 2),
-                        EaseOut::create(RotateTo::create(1, degrees), 2)}));
-}
-
 // The food panel opening (1) or closing (0) after a short delay, with ease-back-out.
 FiniteTimeAction* HomeScreen::panelTo(float scale) {
   return Sequence::create(
@@ -134,16 +94,6 @@ void HomeScreen::flyPieces(bool out) {
       flyTo(s, fruitSlot(out ? n : 1));
     }
   }
-}
-
-// A sprite hung from its top (pivot (0.52, 0.97)) that rocks forever, added to the room.
-Sprite* HomeScreen::rockingSprite(const char* file, Vec2 at, float degrees) {
-  Sprite* s = image(file);
-  s->setAnchorPoint(Vec2(0.52f, 0.97f));
-  s->setPosition(at);
-  addChild(s);
-  s->runAction(rocking(degrees));
-  return s;
 }
 
 void HomeScreen::flyTo(Node* node, Vec2 target) {
@@ -162,13 +112,9 @@ bool HomeScreen::init() {
   isBackfromLevelscrn = true;
   GoogleAnalytics::sendScreen("Kiwozi_HomeScreen");
 
-  Size win = Director::getInstance().getWinSize();
-  nightOverlay = MenuItemImage::create("black.png");
-  coverWindow(nightOverlay);
-  nightOverlay->setVisible(false);
-  nightOverlayMenu = Menu::create({nightOverlay});
-  nightOverlayMenu->setPosition(win.width / 2, win.height / 2);
-  addChild(nightOverlayMenu, 4);
+  FullScreenCover night = FullScreenCover::add(this, 4);
+  nightOverlay = night.item;
+  nightOverlayMenu = night.menu;
 
   pandaTouchActive = soapTouchActive = foodTouchActive = true;
   petted = fruitSelected = isSoaping = cleanFinished = isAsleep = lampOff = false;
@@ -226,11 +172,7 @@ void HomeScreen::buildNeedsState() {
 }
 
 void HomeScreen::buildRoom() {
-  Size win = Director::getInstance().getWinSize();
-  Sprite* background = image("bgMain.png");
-  background->setPosition(win.width / 2, win.height / 2);
-  coverWindow(background);
-  addChild(background);
+  Picture::fillWindow(this, "bgMain.png");
 
   lampButton = MenuItemImage::create(
       "Lamp1.png", "Lamp2.png", menuSelector(this, &HomeScreen::Night_Lamp_Button_Action_Bedroom));
@@ -238,14 +180,10 @@ void HomeScreen::buildRoom() {
   lampMenu->setPosition(295, 254);
   addChild(lampMenu, 5);
 
-  photoFrame = rockingSprite("phot-frame.png", Vec2(52, 725), 4);
+  photoFrame = SwingingSign::hang(this, "phot-frame.png", Vec2(52, 725), 4);
 
-  foodShadow = image("food_shadow.png");
-  foodShadow->setPosition(223, 115);
-  addChild(foodShadow);
-  foodBowl = image("food-bowl.png");
-  foodBowl->setPosition(218, 143);
-  addChild(foodBowl);
+  foodShadow = Picture::place(this, "food_shadow.png", Vec2(223, 115));
+  foodBowl = Picture::place(this, "food-bowl.png", Vec2(218, 143));
   foodBowl->runAction(RepeatForever::create(Sequence::create(
       {DelayTime::create(2), ScaleTo::create(0.1f, 1, 0.8f),
        Spawn::create({ScaleTo::create(0.1f, 1), MoveTo::create(0.3f, Vec2(218, 190)),
@@ -253,11 +191,9 @@ void HomeScreen::buildRoom() {
        RotateTo::create(0.1f, 0), MoveTo::create(0.3f, Vec2(218, 143)),
        ScaleTo::create(0.1f, 1, 0.8f), ScaleTo::create(0.1f, 1)})));
 
-  pandaTouchArea = image("Panda1.png");
+  pandaTouchArea = Picture::place(this, "Panda1.png", Vec2(516, 260));
   pandaTouchArea->setScale(1.3f);
-  pandaTouchArea->setPosition(516, 260);
   pandaTouchArea->setVisible(false);
-  addChild(pandaTouchArea);
 
   panda = Panda::create();
   panda->setScale(1.4f);
@@ -294,13 +230,9 @@ void HomeScreen::buildBars() {
        {173, 707}},
   };
   for (const BarLayout& b : bars) {
-    Sprite* shadow = image(b.shadow);
-    shadow->setPosition(b.shadowAt);
-    addChild(shadow);
-    Sprite* back = image(b.background);
-    back->setPosition(b.frameAt);
-    addChild(back);
-    ProgressTimer* bar = ProgressTimer::create(image(b.fill));
+    Picture::place(this, b.shadow, b.shadowAt);
+    Picture::place(this, b.background, b.frameAt);
+    ProgressTimer* bar = ProgressTimer::create(Picture::create(b.fill));
     bar->setType(ProgressTimer::Type::Bar);
     bar->setMidpoint(Vec2(0, 0));
     bar->setBarChangeRate(Vec2(1, 0));
@@ -308,24 +240,20 @@ void HomeScreen::buildBars() {
     bar->setPosition(b.barAt);
     addChild(bar);
     *b.bar = bar;
-    Sprite* border = image(b.border);
-    border->setPosition(b.frameAt);
-    addChild(border);
-    Sprite* icon = image(b.icon);
-    icon->setPosition(b.iconAt);
-    addChild(icon);
+    Picture::place(this, b.border, b.frameAt);
+    Picture::place(this, b.icon, b.iconAt);
   }
 }
 
 void HomeScreen::buildButtons() {
-  minigamesButton = rockingSprite("mini-games-button.png", Vec2(923, 501), 3);
-  tricksButton = rockingSprite("trick-button.png", Vec2(917, 658), 3);
-  soapDish = rockingSprite("SoapButton.png", Vec2(925, 335), 3);
+  minigamesButton = SwingingSign::hang(this, "mini-games-button.png", Vec2(923, 501), 3);
+  tricksButton = SwingingSign::hang(this, "trick-button.png", Vec2(917, 658), 3);
+  soapDish = SwingingSign::hang(this, "SoapButton.png", Vec2(925, 335), 3);
 }
 
 void HomeScreen::buildCleaning() {
   soapStencil = DrawNode::create();
-  dustSprite = image("dust.png");
+  dustSprite = Picture::create("dust.png");
   dustSprite->setScale(1.3f);
   dustSprite->setPosition(516, 250);
   dustSprite->setVisible(false);
@@ -336,34 +264,28 @@ void HomeScreen::buildCleaning() {
   dustClip->addChild(dustSprite);
   addChild(dustClip);
 
-  soap = rockingSprite("soap.png", kSoapHome, 3);
+  soap = SwingingSign::hang(this, "soap.png", kSoapHome, 3);
 
   for (int k = 0; k < kSpotCount; ++k) {
-    Sprite* spot = image("CloseSelected.png");
+    Sprite* spot = Picture::place(this, "CloseSelected.png", dustSpotPosition(k));
     spot->setScale(0.2f);
-    spot->setPosition(dustSpotPosition(k));
     spot->setTag(1);  // the rub counter
     spot->setVisible(false);
-    addChild(spot);
     dustSpots[k] = spot;
   }
 }
 
 void HomeScreen::buildFood() {
-  foodPanel = image("PANNELE.png");
-  foodPanel->setPosition(-14, 430);
+  foodPanel = Picture::place(this, "PANNELE.png", Vec2(-14, 430));
   foodPanel->setScale(0);
-  addChild(foodPanel);
   for (int n = 1; n <= kFruitCount; ++n) {
     std::string file = numbered("pannelfruit%d.png", n);
     float scale = n == 1 ? 1.0f : 0.5f;
-    Sprite* icon = image(file);
-    Sprite* piece = image(file);
+    Sprite* icon = Picture::place(this, file, fruitSlot(1));
+    Sprite* piece = Picture::place(this, file, fruitSlot(1));
     for (Sprite* s : {icon, piece}) {
       s->setScale(scale);
-      s->setPosition(fruitSlot(1));
       s->setVisible(false);
-      addChild(s);
     }
     fruitIcons[n - 1] = icon;
     fruitPieces[n - 1] = piece;
@@ -400,13 +322,11 @@ void HomeScreen::buildThoughtBubbles() {
   for (int k = 1; k <= 8; ++k) files.push_back(numbered("tricks%d_bubble.png", k));
   for (int k = 1; k <= 4; ++k) files.push_back(numbered("fruit%d_bubble.png", k));
   for (int b = 0; b < kBubbleCount; ++b) {
-    Sprite* bubble = image(files[b]);
+    Sprite* bubble = Picture::place(this, files[b], Vec2(447, 441));
     bubble->setAnchorPoint(Vec2(1, 0));
-    bubble->setPosition(447, 441);
     bubble->setScale(0);
     bubble->setVisible(false);
-    addChild(bubble);
-    bubble->runAction(rocking(2));
+    bubble->runAction(SwingingSign::swing(2));
     bubble->runAction(
         RepeatForever::create(Sequence::create({EaseOut::create(ScaleTo::create(1, 1.01f), 2),
                                                 EaseOut::create(ScaleTo::create(1, 1), 2)})));
@@ -515,14 +435,8 @@ void HomeScreen::onTouchesEnded(const TouchSet& touches) {
 
   if (petted) {
     Vec2 at = pandaTouchArea->getPosition();
-    if (ParticleSystem* stars = particles("MagicStars.plist")) {
-      stars->setPosition(at.x, at.y + 190);
-      addChild(stars);
-    }
-    if (ParticleSystem* hearts = particles("MagicHearts.plist")) {
-      hearts->setPosition(at.x, at.y + 230);
-      addChild(hearts);
-    }
+    ParticleEffect::add(this, "MagicStars.plist", Vec2(at.x, at.y + 190));
+    ParticleEffect::add(this, "MagicHearts.plist", Vec2(at.x, at.y + 230));
     play("View 5  emotion.mp3");
     petted = false;
   }
@@ -828,10 +742,8 @@ void HomeScreen::returnFruit() {
 void HomeScreen::etingExpretions() { panda->Happy_Expression_Right(); }
 
 void HomeScreen::displayFoodParticles() {
-  ParticleSystem* p = particles("eatingBlackParticles.plist");
-  if (!p) return;
-  p->setPosition(panda->headFrame->getPosition() + Vec2(517, 95));
-  addChild(p, 100);
+  ParticleEffect::add(this, "eatingBlackParticles.plist",
+                      panda->headFrame->getPosition() + Vec2(517, 95), 100);
 }
 
 void HomeScreen::buyFruitPannel() {
@@ -970,18 +882,12 @@ void HomeScreen::playSoapSound() {
 
 void HomeScreen::displaySoapParticles() {
   // Every rub adds a lather of its own; the earlier ones play out and remove themselves.
-  bubbles = particles("Bathbubbles.plist");
-  if (!bubbles) return;
-  addChild(bubbles.get());
-  bubbles->setPosition(soap->getPosition());
+  bubbles = ParticleEffect::add(this, "Bathbubbles.plist", soap->getPosition());
 }
 
 void HomeScreen::displayCleanParticles() {
   play("win particle.mp3");
-  if (ParticleSystem* p = particles("dogIsClean (2).plist")) {
-    p->setPosition(pandaTouchArea->getPosition());
-    addChild(p);
-  }
+  ParticleEffect::add(this, "dogIsClean (2).plist", pandaTouchArea->getPosition());
 }
 
 // ---- Sleep ----
@@ -1026,15 +932,13 @@ void HomeScreen::Sleep_Panda() {
 
   panda->Normal_Expression();
 
-  snoringEffect = AudioEngine::getInstance().playEffect("snoring.mp3", true);
+  snoringEffect = Sound::play("snoring.mp3", true);
   log("After Sleep Sound ");
 
   if (sleepParticles) sleepParticles->removeFromParent();
-  sleepParticles = particles("Z_sleeping.plist");
+  sleepParticles = ParticleEffect::add(this, "Z_sleeping.plist", Vec2(600, 368), 100);
   if (sleepParticles) {
     sleepParticles->setAutoRemoveOnFinish(false);  // hidden on waking, not removed
-    sleepParticles->setPosition(600, 368);
-    addChild(sleepParticles, 100);
     sleepParticles->setVisible(true);
   }
   log("After Sleep Particles ");
@@ -1078,6 +982,6 @@ void HomeScreen::sleapPanda() {
 }
 
 void HomeScreen::stopSnoring() {
-  if (isAsleep && snoringEffect != 0) AudioEngine::getInstance().stopEffect(snoringEffect);
+  if (isAsleep) Sound::stop(snoringEffect);
   snoringEffect = 0;
 }

@@ -4,15 +4,14 @@
 
 #include <array>
 
+#include "app/SceneLayer.h"
 #include "engine/engine.h"
 #include "home/LocalDate.h"
 
 class Panda;
 
-class HomeScreen : public pe::Layer {
+class HomeScreen : public SceneLayer<HomeScreen> {
  public:
-  static pe::Scene* scene();
-  static HomeScreen* create();
   bool init();
   const char* className() const override { return "HomeScreen"; }
 
@@ -154,12 +153,10 @@ class HomeScreen : public pe::Layer {
   void showLamp(bool off);
 
   static void storeLastPlayed(const LocalDate& when);
-  pe::Sprite* rockingSprite(const char* file, pe::Vec2 at, float degrees);
   void flyPieces(bool out);
   void flyTo(pe::Node* node, pe::Vec2 target);
   static pe::FiniteTimeAction* panelTo(float scale);
   static pe::FiniteTimeAction* pulseOnce();
   static pe::Action* pulseForever();
   static pe::FiniteTimeAction* squashOnce();
-  static pe::Action* rocking(float degrees);
 };

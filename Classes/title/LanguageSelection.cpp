@@ -3,17 +3,15 @@
 #include <cstdio>
 
 #include "app/Globals.h"
+#include "app/Picture.h"
 #include "app/SceneFlow.h"
+#include "app/SceneLayer.h"
+#include "app/Sound.h"
 #include "bridge/demoClass.h"
 
 using namespace pe;
 
-LanguageSelection* LanguageSelection::create() {
-  auto* layer = new LanguageSelection();
-  layer->init();
-  layer->autorelease();
-  return layer;
-}
+LanguageSelection* LanguageSelection::create() { return makeLayer<LanguageSelection>(); }
 
 LanguageSelection::~LanguageSelection() { forgetGlobal(); }
 
@@ -46,12 +44,8 @@ bool LanguageSelection::init() {
   backgroundItem = MenuItemImage::create("PopUp_Bg.png", "PopUp_Bg.png", callback);
   backgroundItem->setTag(kBackgroundTag);
   backgroundItem->setPosition(win.width / 2, win.height / 2);
-  box = Sprite::create("PopUp_Box.png");
-  if (box) {
-    Size bg = backgroundItem->getContentSize();
-    box->setPosition(bg.width / 2, bg.height / 2);
-    backgroundItem->addChild(box);
-  }
+  Size bg = backgroundItem->getContentSize();
+  box = Picture::place(backgroundItem, "PopUp_Box.png", Vec2(bg.width / 2, bg.height / 2));
   closeButton = MenuItemImage::create("PopUp_Close.png", "PopUp_Close.png", callback);
   closeButton->setTag(kCloseTag);
   closeButton->setScale(0.7f);
@@ -98,7 +92,7 @@ void LanguageSelection::Button_TouchMethod(MenuItem* item) {
   if (!item) return;
   int tag = item->getTag();
   if (tag == kBackgroundTag) return;
-  AudioEngine::getInstance().playEffect(kButtonSound);
+  Sound::play(kButtonSound);
 
   if (tag == kCloseTag) {
     if (IsOpenMultiLanguage) markClosed();

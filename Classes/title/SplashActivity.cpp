@@ -1,44 +1,18 @@
 #include "title/SplashActivity.h"
 
+#include "app/Picture.h"
 #include "app/SceneFlow.h"
+#include "app/Sound.h"
 #include "bridge/demoClass.h"
 
 using namespace pe;
 
-Scene* SplashActivity::scene() {
-  Scene* s = Scene::create();
-  s->addChild(create());
-  return s;
-}
-
-SplashActivity* SplashActivity::create() {
-  auto* layer = new SplashActivity();
-  layer->init();
-  layer->autorelease();
-  return layer;
-}
-
 bool SplashActivity::init() {
   setKeypadEnabled(true);
   setTouchEnabled(true);
-  winSize_ = Director::getInstance().getWinSize();
   demoClass::KOVPromotion_HideMoreButton();
-
-  sx_ = winSize_.width / 1024;
-  sy_ = winSize_.height / 768;
-
-  splashSprite = Sprite::create("splash_zorbex_landscape.png");
-  if (splashSprite) {
-    splashSprite->setPosition(winSize_.width / 2, winSize_.height / 2);
-    splashSprite->setScale(sx_, sy_);
-    addChild(splashSprite);
-  }
-  playSprite = Sprite::create("play_portrait.png");
-  if (playSprite) {
-    playSprite->setPosition(538 * sx_, 203 * sy_);
-    playSprite->setScale(sx_, sy_);
-    addChild(playSprite);
-  }
+  splashSprite = Picture::place(this, "splash_zorbex_landscape.png", Vec2(512, 384));
+  playSprite = Picture::place(this, "play_portrait.png", Vec2(538, 203));
   return true;
 }
 
@@ -52,11 +26,10 @@ void SplashActivity::onTouchesMoved(const TouchSet& touches) { storeTouch(touche
 
 void SplashActivity::onTouchesEnded(const TouchSet& touches) {
   storeTouch(touches);
-  if (!leaving_ && playSprite && playSprite->getBoundingBox().containsPoint(lastTouch_)) {
+  if (!leaving_ && playSprite->getBoundingBox().containsPoint(lastTouch_)) {
     leaving_ = true;
-    AudioEngine& audio = AudioEngine::getInstance();
-    audio.playBackgroundMusic("LEVEL SCREEN.mp3", true);
-    audio.setBackgroundMusicVolume(10);
+    Sound::music("LEVEL SCREEN.mp3");
+    AudioEngine::getInstance().setBackgroundMusicVolume(10);
     SceneFlow::go(SceneId::Splash, SceneId::Title);
     log("method called");
   }

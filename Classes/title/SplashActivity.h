@@ -2,12 +2,11 @@
 // opens the title screen.
 #pragma once
 
+#include "app/SceneLayer.h"
 #include "engine/engine.h"
 
-class SplashActivity : public pe::Layer {
+class SplashActivity : public SceneLayer<SplashActivity> {
  public:
-  static pe::Scene* scene();
-  static SplashActivity* create();
   bool init();
   const char* className() const override { return "SplashActivity"; }
 
@@ -22,8 +21,6 @@ class SplashActivity : public pe::Layer {
  private:
   void storeTouch(const pe::TouchSet& touches);
 
-  pe::Size winSize_;
-  float sx_ = 1, sy_ = 1;
   pe::Vec2 lastTouch_;
   bool leaving_ = false;  // the title screen is asked for: a second touch starts nothing more
 };

@@ -4,7 +4,11 @@
 
 #include "app/GameLanguage.h"
 #include "app/Globals.h"
+#include "app/ParticleEffect.h"
+#include "app/Picture.h"
 #include "app/SceneFlow.h"
+#include "app/Sound.h"
+#include "app/SwingingSign.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
 #include "title/LanguageSelection.h"
@@ -28,19 +32,6 @@ constexpr int kPopUpZ = 500;
 constexpr Vec2 kOutOfSight{-5000, -5000};
 
 }  // namespace
-
-Scene* StartupScreen::scene() {
-  Scene* s = Scene::create();
-  s->addChild(create());
-  return s;
-}
-
-StartupScreen* StartupScreen::create() {
-  auto* layer = new StartupScreen();
-  layer->init();
-  layer->autorelease();
-  return layer;
-}
 
 StartupScreen::TitleImage StartupScreen::titleImageFor(int languageId) {
   switch (languageId) {
@@ -70,9 +61,6 @@ StartupScreen::TitleImage StartupScreen::titleImageFor(int languageId) {
 }
 
 bool StartupScreen::init() {
-  Director& director = Director::getInstance();
-  Size win = director.getWinSize();
-
   demoClass::KOVPromotion_ShowHomeScreenPopup(true);
   // The back key waits until the logo has landed.
   scheduleOnce(&StartupScreen::makeKeyPadEnableTrue, 2.0f);
@@ -80,11 +68,7 @@ bool StartupScreen::init() {
   scheduleOnce(&StartupScreen::displayShowMoreApp, 1.0f);
   scheduleOnce(&StartupScreen::KiwoziSound, 0.2f);
 
-  background = Sprite::create("bgMain.png");
-  if (background) {
-    background->setPosition(win.width / 2, win.height / 2);
-    addChild(background, kBackgroundZ);
-  }
+  background = Picture::place(this, "bgMain.png", Vec2(512, 384), kBackgroundZ);
 
   DecideGameLanguage();
   log("_________%d", LanguageID);
@@ -99,54 +83,32 @@ bool StartupScreen::init() {
                 LanguageID > kLanguageEnglish ? kLanguageEnglish : LanguageID);
   demoClass::callMultiLang(languageText);
 
-  photoFrame = Sprite::create("phot-frame.png");
-  if (photoFrame) {
-    photoFrame->setAnchorPoint(Vec2(0.52f, 0.97f));
-    photoFrame->setPosition(52, 725);
-    photoFrame->setRotation(-4);
-    photoFrame->runAction(RepeatForever::create(
-        Sequence::create({EaseOut::create(RotateTo::create(1.0f, 4), 2.0f),
-                          EaseOut::create(RotateTo::create(1.0f, -4), 2.0f)})));
-    addChild(photoFrame, kFrameZ);
-  }
+  // Starts at −4 and swings to +4 first.
+  photoFrame = SwingingSign::hang(this, "phot-frame.png", Vec2(52, 725), -4, 2, kFrameZ);
+  photoFrame->setRotation(-4);
 
-  titlePanda = Sprite::create("panda.png");
-  if (titlePanda) {
-    titlePanda->setPosition(1300, 583);  // waits beyond the right edge for its entrance
-    addChild(titlePanda, kPandaZ);
-  }
+  // Waits beyond the right edge for its entrance.
+  titlePanda = Picture::place(this, "panda.png", Vec2(1300, 583), kPandaZ);
 
-  titleLogo = Sprite::create(title.image);
-  if (titleLogo) {
-    Vec2 rest{float(logoX), float(logoY)};
-    titleLogo->setPosition(float(logoX), 2000);
-    titleLogo->setScale(logoScale);
-    // Drops in, then turns about its vertical axis.
-    titleLogo->runAction(Sequence::create({
-        DelayTime::create(0.5f),
-        EaseBackOut::create(MoveTo::create(0.3f, rest)),
-        EaseBackOut::create(MoveTo::create(0.3f, rest)),
-        DelayTime::create(0.1f),
-        ScaleTo::create(0.5f, 0, logoScale),
-        ScaleTo::create(0.5f, logoScale, logoScale),
-    }));
-    addChild(titleLogo, kLogoZ);
-  }
+  Vec2 rest{float(logoX), float(logoY)};
+  titleLogo = Picture::place(this, title.image, Vec2(rest.x, 2000), kLogoZ);
+  titleLogo->setScale(logoScale);
+  // Drops in, then turns about its vertical axis.
+  titleLogo->runAction(Sequence::create({
+      DelayTime::create(0.5f),
+      EaseBackOut::create(MoveTo::create(0.3f, rest)),
+      EaseBackOut::create(MoveTo::create(0.3f, rest)),
+      DelayTime::create(0.1f),
+      ScaleTo::create(0.5f, 0, logoScale),
+      ScaleTo::create(0.5f, logoScale, logoScale),
+  }));
 
   scheduleOnce(&StartupScreen::animPandaEnter, 2.0f);
   scheduleOnce(&StartupScreen::animatePandaEyeMovement, 2.0f);
 
-  playButton = Sprite::create("play.png");
-  if (playButton) {
-    playButton->setPosition(kPlayButtonPosition);
-    addChild(playButton, kButtonZ);
-  }
-  languageIcon = Sprite::create("multilanguage.png");
-  if (languageIcon) {
-    languageIcon->setPosition(kLanguageIconPosition);
-    languageIcon->setScale(0.75f);
-    addChild(languageIcon, kButtonZ);
-  }
+  playButton = Picture::place(this, "play.png", kPlayButtonPosition, kButtonZ);
+  languageIcon = Picture::place(this, "multilanguage.png", kLanguageIconPosition, kButtonZ);
+  languageIcon->setScale(0.75f);
   // The touch target over the icon is invisible: the icon is what moves and is seen.
   languageButton = MenuItemImage::create("multilanguage.png", "multilanguage.png",
                                          menuSelector(this, &StartupScreen::MultiLanguagePopUp));
@@ -192,11 +154,9 @@ void StartupScreen::create_SettingPanel() {
 
 void StartupScreen::GoToHomeScene() { SceneFlow::go(SceneId::Title, SceneId::Home); }
 
-void StartupScreen::KiwoziSound() { AudioEngine::getInstance().playEffect("kiwozi.mp3"); }
+void StartupScreen::KiwoziSound() { Sound::play("kiwozi.mp3"); }
 
-void StartupScreen::PandaEnterSound() {
-  AudioEngine::getInstance().playEffect("View 8  emotion jump.mp3");
-}
+void StartupScreen::PandaEnterSound() { Sound::play("View 8  emotion jump.mp3"); }
 
 void StartupScreen::setTouchOn() { logoTouchActive = true; }
 
@@ -234,36 +194,26 @@ void StartupScreen::HideSettingPanel() {
 
 void StartupScreen::animPandaEnter() {
   const Vec2 lights[] = {{390, 466}, {751, 327}, {261, 348}, {537, 311}};
-  for (Vec2 at : lights) {
-    if (ParticleSystem* light = ParticleSystem::create("startlight.plist")) {
-      light->setPosition(at);
-      light->setAutoRemoveOnFinish(true);
-      addChild(light, kLightZ);
-    }
-  }
-  if (titlePanda) {
-    titlePanda->runAction(Sequence::create({
-        EaseBackIn::create(JumpTo::create(0.4f, Vec2(927, 337), 160, 1)),
-        JumpTo::create(0.6f, Vec2(620, 616), 100, 1),
-        EaseBackIn::create(JumpTo::create(0.1f, Vec2(589, 498), 40, 1)),
-        JumpTo::create(0.6f, Vec2(476, 634), 50, 1),
-        EaseBackIn::create(JumpTo::create(0.2f, Vec2(448, 621), 50, 1)),
-    }));
-  }
+  for (Vec2 at : lights) ParticleEffect::add(this, "startlight.plist", at, kLightZ);
+  titlePanda->runAction(Sequence::create({
+      EaseBackIn::create(JumpTo::create(0.4f, Vec2(927, 337), 160, 1)),
+      JumpTo::create(0.6f, Vec2(620, 616), 100, 1),
+      EaseBackIn::create(JumpTo::create(0.1f, Vec2(589, 498), 40, 1)),
+      JumpTo::create(0.6f, Vec2(476, 634), 50, 1),
+      EaseBackIn::create(JumpTo::create(0.2f, Vec2(448, 621), 50, 1)),
+  }));
   // Three landings heard, 0.7 s apart, the first at once.
   PandaEnterSound();
   schedule(&StartupScreen::PandaEnterSound, 0.7f, 1, 0.7f);
 }
 
 void StartupScreen::animatePandaEyeMovement() {
-  if (!titlePanda) return;
   Animation* blink = Animation::create({"PandaCloseEye.png", "panda.png"}, 0.2f);
   titlePanda->runAction(RepeatForever::create(
       Sequence::create({DelayTime::create(2.0f), EaseIn::create(Animate::create(blink), 2.0f)})));
 }
 
 void StartupScreen::animPlayButton() {
-  if (!playButton) return;
   playButton->runAction(RepeatForever::create(
       Sequence::create({EaseBounceOut::create(ScaleTo::create(1.0f, 0.85f)),
                         EaseBounceOut::create(ScaleTo::create(1.0f, 1.0f))})));
@@ -274,22 +224,18 @@ void StartupScreen::animLogo() {
     return RepeatForever::create(
         Sequence::create({SkewTo::create(2.0f, 0, 2), SkewTo::create(2.0f, 0, 0)}));
   };
-  if (titleLogo) {
-    titleLogo->runAction(RepeatForever::create(
-        Sequence::create({EaseBounceOut::create(ScaleTo::create(2.0f, logoScale - 0.13f)),
-                          EaseBounceOut::create(ScaleTo::create(2.0f, logoScale))})));
-    titleLogo->runAction(RepeatForever::create(
-        Sequence::create({MoveTo::create(2.0f, Vec2(float(logoX - 10), float(logoY))),
-                          MoveTo::create(2.0f, Vec2(float(logoX), float(logoY + 3)))})));
-    titleLogo->runAction(sway());
-  }
-  if (titlePanda) {
-    titlePanda->runAction(RepeatForever::create(Sequence::create(
-        {MoveTo::create(2.0f, Vec2(438, 619)), MoveTo::create(2.0f, Vec2(458, 623))})));
-    titlePanda->runAction(sway());
-  }
-  if (playButton) playButton->runAction(sway());
-  if (languageIcon) languageIcon->runAction(sway());
+  titleLogo->runAction(RepeatForever::create(
+      Sequence::create({EaseBounceOut::create(ScaleTo::create(2.0f, logoScale - 0.13f)),
+                        EaseBounceOut::create(ScaleTo::create(2.0f, logoScale))})));
+  titleLogo->runAction(RepeatForever::create(
+      Sequence::create({MoveTo::create(2.0f, Vec2(float(logoX - 10), float(logoY))),
+                        MoveTo::create(2.0f, Vec2(float(logoX), float(logoY + 3)))})));
+  titleLogo->runAction(sway());
+  titlePanda->runAction(RepeatForever::create(Sequence::create(
+      {MoveTo::create(2.0f, Vec2(438, 619)), MoveTo::create(2.0f, Vec2(458, 623))})));
+  titlePanda->runAction(sway());
+  playButton->runAction(sway());
+  languageIcon->runAction(sway());
 }
 
 // ---- Touches and keys -------------------------------------------------------------------------
@@ -298,15 +244,12 @@ void StartupScreen::onTouchesBegan(const TouchSet& touches) {
   Touch* touch = touches.anyObject();
   if (!touch) return;
   lastTouch_ = convertTouchToNodeSpace(touch);
-  AudioEngine& audio = AudioEngine::getInstance();
-
-  if (playButton && playButton->getBoundingBox().containsPoint(lastTouch_)) {
-    audio.playEffect("PLAY BUTTON.mp3");
+  if (playButton->getBoundingBox().containsPoint(lastTouch_)) {
+    Sound::play("PLAY BUTTON.mp3");
     // A second press while the first is on its way keeps the pending change where it is.
     scheduleOnce(&StartupScreen::GoToHomeScene, 1.2f);
-  } else if (titleLogo && logoTouchActive &&
-             titleLogo->getBoundingBox().containsPoint(lastTouch_)) {
-    audio.playEffect("kiwozi.mp3");
+  } else if (logoTouchActive && titleLogo->getBoundingBox().containsPoint(lastTouch_)) {
+    Sound::play("kiwozi.mp3");
     float narrow = logoScale - 0.2f;
     titleLogo->runAction(Sequence::create({
         EaseBounceIn::create(ScaleTo::create(0.2f, narrow, logoScale)),
@@ -343,7 +286,7 @@ void StartupScreen::MultiLanguagePopUp() {
   demoClass::KOVPromotion_ShowHomeScreenPopup(false);
   IsOpenMultiLanguage = true;
   demoClass::KOVPromotion_HideMoreButton();
-  AudioEngine::getInstance().playEffect(LanguageSelection::kButtonSound);
+  Sound::play(LanguageSelection::kButtonSound);
 
   LanguageSelection* popUp = LanguageSelection::create();
   lan = popUp;
@@ -354,9 +297,8 @@ void StartupScreen::MultiLanguagePopUp() {
 // ---- Settings fan -----------------------------------------------------------------------------
 
 void StartupScreen::playClick() {
-  AudioEngine& audio = AudioEngine::getInstance();
-  if (lastClick != 0) audio.stopEffect(lastClick);
-  lastClick = audio.playEffect(kClickSound);
+  Sound::stop(lastClick);
+  lastClick = Sound::play(kClickSound);
 }
 
 void StartupScreen::ActionOnSettingPanel(MenuItem* item) {
@@ -421,22 +363,22 @@ void StartupScreen::shareSnapshot() {
   scheduleOnce(&StartupScreen::More_delay, 0.5f);
   setTouchEnabled(false);
   scheduleOnce(&StartupScreen::TouchEnable, 2.0f);
-  AudioEngine::getInstance().playEffect(kClickSound);
+  Sound::play(kClickSound);
   TextureCache::getInstance().removeAllTextures();
 
   // The picture shows the title without the buttons.
   Size win = Director::getInstance().getWinSize();
   bool saved = false;
   if (RenderTexture* snapshot = RenderTexture::create(int(win.width), int(win.height))) {
-    if (playButton) playButton->setPosition(kOutOfSight);
-    if (languageIcon) languageIcon->setPosition(kOutOfSight);
+    playButton->setPosition(kOutOfSight);
+    languageIcon->setPosition(kOutOfSight);
     HideSettingPanel();
     snapshot->render(this);
     saved = snapshot->saveToFile(kSnapshotFile);
   }
   ShowSettingPanel();
-  if (playButton) playButton->setPosition(kPlayButtonPosition);
-  if (languageIcon) languageIcon->setPosition(kLanguageIconPosition);
+  playButton->setPosition(kPlayButtonPosition);
+  languageIcon->setPosition(kLanguageIconPosition);
 
   if (!saved) {
     // Nothing to hand on: the share sheet would open on a missing or stale picture.

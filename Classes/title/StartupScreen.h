@@ -3,12 +3,11 @@
 // switch and sharing a snapshot.
 #pragma once
 
+#include "app/SceneLayer.h"
 #include "engine/engine.h"
 
-class StartupScreen : public pe::Layer {
+class StartupScreen : public SceneLayer<StartupScreen> {
  public:
-  static pe::Scene* scene();
-  static StartupScreen* create();
   bool init();
   const char* className() const override { return "StartupScreen"; }
 
