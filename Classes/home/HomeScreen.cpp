@@ -452,9 +452,15 @@ void HomeScreen::onTouchesEnded(const TouchSet& touches) {
 void HomeScreen::onTouchesCancelled(const TouchSet& touches) { onTouchesEnded(touches); }
 
 void HomeScreen::keyBackClicked() {
-  // The scene change ends the sleep; its looping snore must not outlive it.
-  stopSnoring();
+  leaveRoom();
   SceneFlow::back(SceneId::Home);
+}
+
+// Every way out: the needs as the bars show them now (a sleep since the last 10 s save included),
+// and the scene change ends the sleep, so its looping snore must not outlive it.
+void HomeScreen::leaveRoom() {
+  Update_Panda_User_Data();
+  stopSnoring();
 }
 
 // ---- Navigation ----
@@ -466,17 +472,18 @@ void HomeScreen::method_level() {
   play("other button.mp3");
   setTouchEnabled(false);
   setKeypadEnabled(false);
+  leaveRoom();
   SceneFlow::go(SceneId::Home, SceneId::Title);
 }
 
 // The lamp may have put the panda to sleep while the change was pending: its snore stays here.
 void HomeScreen::GoToMiniGamesScene() {
-  stopSnoring();
+  leaveRoom();
   SceneFlow::go(SceneId::Home, SceneId::MiniGames);
 }
 
 void HomeScreen::GoToTrickScene() {
-  stopSnoring();
+  leaveRoom();
   SceneFlow::go(SceneId::Home, SceneId::Tricks);
 }
 
@@ -774,6 +781,11 @@ void HomeScreen::goBack() {
   shopCloseButton->setVisible(false);
   foodPanel->runAction(panelTo(1));
   flyPieces(true);
+  // The panel shows open now, also when the shop was opened from a closed one: it is open.
+  if (!isFoodPannelOpen) {
+    foodBowl->pause();
+    isFoodPannelOpen = true;
+  }
 }
 
 void HomeScreen::purchaseFruit(MenuItem* item) {
@@ -805,6 +817,12 @@ bool HomeScreen::allSpotsClean() const {
   return true;
 }
 
+// The soap is done with: the panda moves again and the lamp answers.
+void HomeScreen::handPandaBack() {
+  panda->resume();
+  lampMenu->setTouchEnabled(true);
+}
+
 void HomeScreen::pickUpSoap() {
   if (allSpotsClean()) return;  // washed once per visit
   panda->pause();
@@ -829,9 +847,11 @@ void HomeScreen::rubSoap(Vec2 p) {
   schedule(&HomeScreen::playSoapSound, 1.1f, 1, 0.1f);
   if (allSpotsClean()) completeCleaning();
   displaySoapParticles();
-  Vec2 dot = dustClip->convertToNodeSpace(convertToWorldSpace(Vec2(p.x + 44, p.y)));
-  soapStencil->drawDot(dot, 15, Color4F{0, 0, 0, 1});
+  // The dirt wiped is the dirt under the soap as it is drawn, which rides above the finger.
   Rect soapBox = soap->getBoundingBox();
+  Vec2 soapMiddle(soapBox.getMidX(), soapBox.getMidY());
+  soapStencil->drawDot(dustClip->convertToNodeSpace(convertToWorldSpace(soapMiddle)), 15,
+                       Color4F{0, 0, 0, 1});
   for (Sprite* spot : dustSpots) {
     if (spot->getBoundingBox().intersectsRect(soapBox) && spot->getTag() <= kCleanCount - 1) {
       spot->setTag(spot->getTag() + 1);
@@ -840,9 +860,9 @@ void HomeScreen::rubSoap(Vec2 p) {
 }
 
 void HomeScreen::completeCleaning() {
-  panda->resume();
-  lampMenu->setTouchEnabled(true);
+  handPandaBack();
   cleanFinished = true;
+  dustSprite->setVisible(false);  // washed: no dirt shows, however the finger moves on
   scheduleOnce(&HomeScreen::cleanSound, 1.0f);
   isSoaping = false;
   soap->stopAllActions();
@@ -857,6 +877,8 @@ void HomeScreen::soapTouchEnded() {
   if (isSoaping && soapTouchActive) {
     // Lifted before the panda was clean: the progress stays for the next pick-up.
     soap->runAction(Sequence::create({MoveTo::create(0.5f, kSoapHome), squashForever}));
+    handPandaBack();
+    schedule(&HomeScreen::playExpretion, 2.5f);  // the pick-up stopped the room's expressions
     soapTouchActive = false;
     scheduleOnce(&HomeScreen::SoapTouchActive, 1.0f);
     isSoaping = false;
@@ -892,12 +914,11 @@ void HomeScreen::displayCleanParticles() {
 
 // ---- Sleep ----
 
+// The lamp at rest shows its state; pressed, the other one. Its state is not the button's
+// pressed look, which a finger sliding off takes away.
 void HomeScreen::showLamp(bool off) {
-  if (off) {
-    lampButton->selected();
-  } else {
-    lampButton->unselected();
-  }
+  lampButton->setNormalImage(off ? "Lamp2.png" : "Lamp1.png");
+  lampButton->setSelectedImage(off ? "Lamp1.png" : "Lamp2.png");
 }
 
 void HomeScreen::Night_Lamp_Button_Action_Bedroom() {
@@ -925,10 +946,16 @@ void HomeScreen::Night_Lamp_Button_Action_Bedroom() {
 void HomeScreen::Sleep_Panda() {
   log("Inside Sleep");
   unschedule(&HomeScreen::displayThinkbubble);
-  unschedule(&HomeScreen::idealSound);
-  unschedule(&HomeScreen::letsFeedFoodSound);
-  unschedule(&HomeScreen::letsPlayMusicSound);
+  // No line is spoken to a sleeping panda, and it neither eats nor idles in its sleep.
+  for (auto timer :
+       {&HomeScreen::idealSound, &HomeScreen::letsFeedFoodSound, &HomeScreen::letsPlayMusicSound,
+        &HomeScreen::foodPannelSound, &HomeScreen::foodEatingSound, &HomeScreen::cleanSound,
+        &HomeScreen::dustSound, &HomeScreen::etingExpretions}) {
+    unschedule(timer);
+  }
   unschedule(&HomeScreen::playExpretion);
+  panda->unschedule(&Panda::Idel_Expression);
+  panda->unschedule(&Panda::playExpression);
 
   panda->Normal_Expression();
 
@@ -970,6 +997,8 @@ void HomeScreen::Wake_Up_Panda() {
   panda->rightEyeball->setVisible(true);
 
   unschedule(&HomeScreen::sleapPanda);
+  panda->playExpression();
+  schedule(&HomeScreen::displayThinkbubble, 30.0f);
   schedule(&HomeScreen::playExpretion, 2.5f);
   schedule(&HomeScreen::idealSound, 20.0f);
   schedule(&HomeScreen::letsPlayMusicSound, 20.0f);

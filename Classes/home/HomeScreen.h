@@ -148,6 +148,8 @@ class HomeScreen : public SceneLayer<HomeScreen> {
   void rubSoap(pe::Vec2 p);
   void completeCleaning();
   void soapTouchEnded();
+  void handPandaBack();
+  void leaveRoom();
   bool allSpotsClean() const;
   void stopSnoring();
   void showLamp(bool off);

@@ -165,6 +165,9 @@ void Panda::openExpression(bool clearFlag) {
   if (clearFlag) isReadyForIdle = false;
   unschedule(&Panda::Normal_Expression);
   unschedule(&Panda::Idel_Expression);
+  // The reset's repeating timer would mark the panda ready midway, and a host's idle poll would
+  // then cut the expression short; the reset at its end starts it again.
+  unschedule(&Panda::ResetToNormal);
 }
 
 void Panda::closeExpression(float normalAfter, float idleAfter) {

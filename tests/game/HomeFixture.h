@@ -62,6 +62,28 @@ class HomeTest : public GameTest {
     wait(1.1);
   }
 
+  // ---- Feeding ----
+  static constexpr pe::Vec2 kMouth{520, 276};
+
+  void openPanel() {
+    tap(centreOf(home()->foodBowl));
+    ASSERT_TRUE(isFoodPannelOpen);
+    wait(1.6);  // the pieces fly to their slots
+  }
+
+  // Drags fruit n from its slot; the piece rides 60 above the finger.
+  void dragFruit(int n, pe::Vec2 to) {
+    pe::Vec2 from = HomeScreen::fruitSlot(n);
+    runtime().down(from.x, from.y);
+    frames(1);
+    runtime().move((from.x + to.x) / 2, (from.y + to.y) / 2);
+    frames(1);
+    runtime().move(to.x, to.y - 60);
+    frames(1);
+    runtime().up(to.x, to.y - 60);
+    frames(1);
+  }
+
   bool played(const std::string& file) {
     for (const auto& f : effects()) {
       if (f == file) return true;

@@ -5,27 +5,6 @@ namespace {
 
 class HomeCareTest : public HomeTest {
  protected:
-  static constexpr pe::Vec2 kMouth{520, 276};
-
-  void openPanel() {
-    tap(centreOf(home()->foodBowl));
-    ASSERT_TRUE(isFoodPannelOpen);
-    wait(1.6);  // the pieces fly to their slots
-  }
-
-  // Drags fruit n from its slot; the piece rides 60 above the finger.
-  void dragFruit(int n, pe::Vec2 to) {
-    pe::Vec2 from = HomeScreen::fruitSlot(n);
-    runtime().down(from.x, from.y);
-    frames(1);
-    runtime().move((from.x + to.x) / 2, (from.y + to.y) / 2);
-    frames(1);
-    runtime().move(to.x, to.y - 60);
-    frames(1);
-    runtime().up(to.x, to.y - 60);
-    frames(1);
-  }
-
   void openShop() {
     tap(centreOf(home()->fruitPieces[0]));
     ASSERT_TRUE(home()->shopOpen);
@@ -233,8 +212,14 @@ TEST_F(HomeCareTest, LiftingHalfWayKeepsTheProgress) {
   wait(1.2);
   EXPECT_EQ(counter(4), progress);
   EXPECT_TRUE(home()->dustSprite->isVisible());
-  EXPECT_TRUE(home()->panda->isPaused());
   EXPECT_EQ(home()->soap->getPosition(), pe::Vec2(927, 293));
+  // The panda is handed back: it moves, the room's expression timer runs and the lamp answers.
+  EXPECT_FALSE(home()->panda->isPaused());
+  EXPECT_TRUE(home()->isScheduled(&HomeScreen::playExpretion));
+  ASSERT_TRUE(tapImage("Lamp1.png"));
+  EXPECT_NE(findByImage("black.png"), nullptr);  // asleep
+  ASSERT_TRUE(tapImage("Lamp2.png"));
+  wait(1.1);
 
   pickUpSoap();
   ASSERT_TRUE(home()->isSoaping);
@@ -277,27 +262,74 @@ TEST_F(HomeCareTest, CleaningToCompletionThenTheSoapRestsForTheVisit) {
   EXPECT_FALSE(played("aww the panda is dirty.mp3"));
 }
 
-// A move after the completing one clears the finish for the lift: the dust sprite stays shown
-// (only its wiped parts are hidden), yet the clean line and the sparkle still come.
-TEST_F(HomeCareTest, MovingOnAfterTheCompletingRubLeavesTheDustShown) {
+// A move after the completing one clears the finish for the lift, yet the washed panda shows no
+// dirt: the clean line and the sparkle still come.
+TEST_F(HomeCareTest, ACompletedWashLeavesNoDirtAlsoWhenTheChildRubsOn) {
   openHome();
   for (pe::Sprite* spot : home()->dustSpots) spot->setTag(10);
   home()->dustSpots[7]->setTag(9);  // one rub from clean
   pickUpSoap();
-  ASSERT_TRUE(home()->isSoaping);
+  ASSERT_NE(findByImage("dust.png"), nullptr);
   rubOver(HomeScreen::dustSpotPosition(7));
   random().push(1);  // "the panda is tottly clean now.mp3"
   rubOver(HomeScreen::dustSpotPosition(7));
   ASSERT_FALSE(home()->isSoaping);
   runtime().move(300, 500);
   frames(1);
+  rubOver(HomeScreen::dustSpotPosition(3));
+  EXPECT_EQ(findByImage("dust.png"), nullptr);
   lift();
-  EXPECT_TRUE(home()->dustSprite->isVisible());
+  EXPECT_EQ(findByImage("dust.png"), nullptr);
   wait(1.6);
+  EXPECT_EQ(findByImage("dust.png"), nullptr);
   EXPECT_TRUE(played("the panda is tottly clean now.mp3"));
   EXPECT_TRUE(played("win particle.mp3"));
   EXPECT_EQ(home()->soap->getPosition(), pe::Vec2(927, 293));
   EXPECT_FALSE(home()->panda->isPaused());
+}
+
+// The dirt wiped is the dirt under the soap the child sees, wherever the finger holds it.
+TEST_F(HomeCareTest, TheWipedAreaFollowsTheDrawnSoap) {
+  openHome();
+  pe::ClippingNode* clip = nullptr;
+  for (pe::Node* child : home()->getChildren()) {
+    if (auto* c = dynamic_cast<pe::ClippingNode*>(child)) clip = c;
+  }
+  ASSERT_NE(clip, nullptr);
+  auto* stencil = dynamic_cast<pe::DrawNode*>(clip->getStencil());
+  ASSERT_NE(stencil, nullptr);
+  pickUpSoap();
+  for (int k : {0, 7, 10, 12}) {
+    SCOPED_TRACE(k);
+    rubOver(HomeScreen::dustSpotPosition(k));
+    ASSERT_FALSE(stencil->dots().empty());
+    pe::Vec2 wiped = clip->convertToWorldSpace(stencil->dots().back().center);
+    pe::Vec2 soap = centreOf(home()->soap);
+    EXPECT_NEAR(wiped.x, soap.x, 6);
+    EXPECT_NEAR(wiped.y, soap.y, 6);
+  }
+}
+
+// The shop opens from slot 1 also while the panel is closed; closing it shows the panel open, and
+// an open-looking panel feeds and closes as one opened by the bowl.
+TEST_F(HomeCareTest, AfterTheShopAPanelThatShowsOpenWorksAsOpen) {
+  openHome();
+  ASSERT_FALSE(isFoodPannelOpen);
+  tap(HomeScreen::fruitSlot(1));
+  wait(0.6);
+  ASSERT_TRUE(tapImage("Minigame_Close.png"));
+  wait(1.6);
+  ASSERT_NE(findByImage("pannelfruit2.png", 2), nullptr);  // icon and piece in slot 2
+  dragFruit(2, kMouth);
+  wait(0.5);
+  EXPECT_EQ(storedEnergy(), 57);
+  EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(2)), 0);
+
+  wait(1);
+  tap(centreOf(home()->foodBowl));  // the bowl closes the panel it shows
+  wait(1.6);
+  EXPECT_EQ(findByImage("pannelfruit3.png"), nullptr);
+  EXPECT_FALSE(isFoodPannelOpen);
 }
 
 }  // namespace

@@ -130,6 +130,32 @@ TEST_F(HomeNeedsTest, PettingAReadyPandaStartsTheDrawnExpression) {
   EXPECT_TRUE(home()->panda->leftEyelid->isVisible());
 }
 
+// A petted expression plays its whole length: the panda's repeating reset neither marks it ready
+// for the room's idle routine meanwhile nor lets that routine cut the expression short.
+TEST_F(HomeNeedsTest, APettedExpressionLastsItsLength) {
+  struct Case {
+    unsigned draw;
+    const char* expression;
+    double length;
+  };
+  const Case cases[] = {
+      {1, "happy, looking left", 4.5}, {3, "happy, looking right", 5.0}, {0, "blink", 3.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    openHome();
+    random().push(c.draw);
+    runtime().down(kPetPoint.x, kPetPoint.y);
+    frames(1);  // the expression starts here
+    clearRecords();
+    runtime().up(kPetPoint.x, kPetPoint.y);
+    wait(c.length - 0.1);
+    EXPECT_FALSE(logged("Idel expression"));
+    EXPECT_FALSE(logged("Normal expression"));
+    wait(0.2);
+    EXPECT_TRUE(logged("Normal expression"));
+  }
+}
+
 TEST_F(HomeNeedsTest, PettingAtFullSmileLocksTheMinigamesAndPromptsTricks) {
   openHome();
   home()->smileBar->setPercentage(99.5f);

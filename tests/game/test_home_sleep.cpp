@@ -1,4 +1,8 @@
 // Sleep by the bedside lamp, and the spoken prompts that keep the room talking.
+#include <algorithm>
+#include <functional>
+#include <set>
+
 #include "HomeFixture.h"
 
 namespace {
@@ -190,8 +194,6 @@ TEST_F(HomeSleepTest, LampPressStopsPromptsAndWakingRestartsTheChain) {
   EXPECT_EQ(countOf("come back.mp3") + countOf("aww the panda is missing you.mp3") +
                 countOf("hurry up and continue.mp3"),
             1);
-  // The thought bubbles do not come back after a sleep.
-  for (pe::Sprite* bubble : home()->thoughtBubbles) EXPECT_FALSE(bubble->isVisible());
 }
 
 TEST_F(HomeSleepTest, APendingPromptAskedAgainKeepsItsTimer) {
@@ -215,6 +217,160 @@ TEST_F(HomeSleepTest, APendingPromptAskedAgainKeepsItsTimer) {
   random().push(0);
   wait(19);
   EXPECT_NEAR(firstTime("aww the panda is missing you.mp3"), spoke + 20, 0.1);
+}
+
+// Every line the room speaks by itself.
+bool isPrompt(const std::string& file) {
+  static const std::set<std::string> lines{
+      "aww the panda is missing you.mp3",
+      "come back.mp3",
+      "hurry up and continue.mp3",
+      "let's feed something.mp3",
+      "let's play some music for the panda.mp3",
+      "aww that must be delicious.mp3",
+      "aww the fruit seems to be fresh.mp3",
+      "panda would be loving them.mp3",
+      "the panda would be loving it.mp3",
+      "wow tasty hmmm so fresh and good.mp3",
+      "hey he is enjoying that 1.mp3",
+      "the panda is tottly clean now.mp3",
+      "wow the panda is clean now.mp3",
+      "apply the soap.mp3",
+  };
+  return lines.count(file) > 0;
+}
+
+// Whatever the room had asked to say before the lamp, the sleeping panda hears nothing and lies
+// still (no idle routine, no eating face); on waking it moves again at once and the room talks
+// again 20 s later.
+TEST_F(HomeSleepTest, WhileThePandaSleepsNoPromptPlaysAndItsIdleRoutineRests) {
+  struct Case {
+    const char* before;
+    std::function<void()> setUp;
+  };
+  const Case cases[] = {
+      {"the panel just opened", [this] { tap(centreOf(home()->foodBowl)); }},
+      {"a fruit just eaten",
+       [this] {
+         openPanel();
+         dragFruit(2, kMouth);
+       }},
+      {"the wash just done",
+       [this] {
+         for (pe::Sprite* spot : home()->dustSpots) spot->setTag(10);
+         home()->dustSpots[7]->setTag(9);
+         pe::Vec2 soap = centreOf(home()->soap);
+         pe::Vec2 spot = HomeScreen::dustSpotPosition(7);
+         runtime().down(soap.x, soap.y);
+         frames(1);
+         for (int rub = 0; rub < 2; ++rub) {
+           runtime().move(spot.x + float(rub), spot.y - 25);
+           frames(1);
+         }
+         runtime().up(spot.x, spot.y - 25);
+         frames(1);
+         ASSERT_EQ(findByImage("dust.png"), nullptr);  // washed
+       }},
+      {"a pet just given",
+       [this] {
+         random().push(3);  // the 5 s happy face, which asks for the idle routine at its end
+         tap(kPetPoint);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    openHome();
+    c.setUp();
+    ASSERT_FALSE(HasFatalFailure());
+    wait(0.2);
+    pressLamp();
+    ASSERT_NE(findByImage("black.png"), nullptr);
+    clearRecords();
+    wait(40);
+    for (const std::string& file : effects()) EXPECT_FALSE(isPrompt(file)) << file;
+    EXPECT_FALSE(logged("Idel expression"));
+    EXPECT_TRUE(logged("Sliping expression"));
+
+    clearRecords();
+    pressLamp();
+    ASSERT_EQ(findByImage("black.png"), nullptr);
+    wait(5);
+    // The panda's own idle routine is back, every second.
+    EXPECT_GE(std::count_if(logLines().begin(), logLines().end(),
+                            [](const std::string& l) { return l == "Idel expression"; }),
+              4);
+    wait(15.6);
+    int spoken = 0;
+    for (const std::string& file : effects()) spoken += isPrompt(file);
+    EXPECT_EQ(spoken, 1);
+  }
+}
+
+// Woken, the panda's thought bubbles take turns again; the low-energy lamp bubble gives way.
+TEST_F(HomeSleepTest, AfterWakingTheThoughtBubblesCycleAgain) {
+  seedReturningPlayer(50, 8, 10);
+  runtime().setClock(localEpoch(2024, 3, 15, 10));
+  openHome();
+  pet();  // below 10 energy: the lamp bubble asks for sleep
+  ASSERT_NE(findByImage("lamp_bubble.png"), nullptr);
+  pressLamp();
+  wait(2);
+  pressLamp();
+  wait(19.9);
+  random().push(0);  // the idle line at 20 s
+  wait(0.2);
+  random().push(19);  // the bubble at 30 s: the first fruit
+  wait(10);
+  EXPECT_EQ(findByImage("lamp_bubble.png"), nullptr);
+  EXPECT_NE(findByImage("fruit1_bubble.png"), nullptr);
+}
+
+// Leaving the room stores the needs as the bars show them: energy slept since the last 10 s save
+// is kept whichever way the child leaves.
+TEST_F(HomeSleepTest, LeavingTheRoomStoresTheNeedsTheBarsShow) {
+  const char* ways[] = {"back button", "back key"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    seedReturningPlayer(40, 30, 10);
+    runtime().setClock(localEpoch(2024, 3, 15, 10));
+    openHome();
+    pressLamp();
+    wait(6.5);  // 6 sleeping steps: 33 on the bar, 30 in the store
+    ASSERT_EQ(storedEnergy(), 30);
+    if (std::string(way) == "back key") {
+      back();
+      frames(1);
+    } else {
+      ASSERT_TRUE(tapImage("prev.png"));
+    }
+    EXPECT_EQ(storedEnergy(), 33);
+    EXPECT_EQ(storedSmile(), 40);
+    wait(1.5);
+    ASSERT_EQ(runningName(), "StartupScreen");
+  }
+}
+
+// The sleeping lamp shows its off picture until it is pressed and let go over it.
+TEST_F(HomeSleepTest, TheSleepingLampKeepsItsOffPictureWhenPressedAndSlidOff) {
+  openHome();
+  pressLamp();
+  ASSERT_NE(findByImage("Lamp2.png"), nullptr);
+  clearRecords();
+  pe::Vec2 lamp = centreOf(findByImage("Lamp2.png"));
+  runtime().down(lamp.x, lamp.y);
+  frames(2);
+  runtime().move(lamp.x + 300, lamp.y + 200);
+  frames(2);
+  runtime().up(lamp.x + 300, lamp.y + 200);
+  frames(1);
+  EXPECT_NE(findByImage("Lamp2.png"), nullptr);
+  EXPECT_EQ(findByImage("Lamp1.png"), nullptr);
+  EXPECT_NE(findByImage("black.png"), nullptr);  // still asleep
+  EXPECT_TRUE(effects().empty());
+  // Pressed and let go over it, it wakes the panda and shows the lamp on.
+  pressLamp();
+  EXPECT_NE(findByImage("Lamp1.png"), nullptr);
+  EXPECT_EQ(findByImage("black.png"), nullptr);
 }
 
 }  // namespace
