@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +22,12 @@ namespace pe {
 namespace {
 
 constexpr const char* kDefaultFile = "store.sqlite3";
+// Opening (at launch) waits out a passing lock; a flush runs inside a frame, so it retries a store
+// another process holds only briefly and gives up, its changes kept for the next one. It retries
+// without sleeping: a wake-up on a busy device comes late, often by milliseconds.
+constexpr int kOpenWaitMs = 2000;
+constexpr auto kFlushWait = std::chrono::microseconds(200);
+constexpr auto kFlushRetryStep = std::chrono::microseconds(5);
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
 
@@ -180,6 +187,9 @@ struct KeyValueStore::Impl {
   sqlite3_stmt* del = nullptr;
   std::string path;
   bool opened = false;  // open() was called (the file may still have failed to open)
+  std::chrono::steady_clock::time_point busySince;
+  std::string failing;  // why the flushes fail, while they do (said once in the log)
+  int failedFlushes = 0;
   std::map<std::string, Value> committed;               // as the file holds them
   std::map<std::string, std::optional<Value>> pending;  // nullopt: removed
   Observer observer;
@@ -283,7 +293,7 @@ struct KeyValueStore::Impl {
       closeDb();
       return v;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kOpenWaitMs);
     // Until the file is known to be a store, closing must not fold a log beside it into it: a bad
     // file is moved aside as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -304,7 +314,10 @@ struct KeyValueStore::Impl {
     }
     if (!prepareFlush()) return sqlFault(db);
     v = load();
-    if (v.kind == Verdict::Ok) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (v.kind == Verdict::Ok) {
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+      sqlite3_busy_handler(db, briefWait, this);
+    }
     return v;
   }
 
@@ -332,14 +345,32 @@ struct KeyValueStore::Impl {
     return false;
   }
 
+  static int briefWait(void* self, int count) {
+    auto& since = static_cast<Impl*>(self)->busySince;
+    auto now = std::chrono::steady_clock::now();
+    if (count == 0) since = now;
+    if (now - since >= kFlushWait) return 0;
+    while (std::chrono::steady_clock::now() - now < kFlushRetryStep) {
+    }
+    return 1;
+  }
+
+  // A run of failing flushes is said once, with its reason, and its end once more.
+  bool flushFailed(const std::string& why) {
+    ++failedFlushes;
+    if (why != failing) {
+      log("Store file %s: flush failed (%s); the values are kept for the next flush", path.c_str(),
+          why.c_str());
+      failing = why;
+    }
+    return false;
+  }
+
   // Writes the pending changes in one transaction. On failure they stay pending, so the next
   // flush tries them again.
   bool commitPending() {
     if (pending.empty()) return true;
-    if (!db) {
-      log("Store file %s is not open; the values are kept in memory only", path.c_str());
-      return false;
-    }
+    if (!db) return flushFailed("the file is not open");
     bool ok = run(begin);
     for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
       const std::string& key = it->first;
@@ -360,9 +391,12 @@ struct KeyValueStore::Impl {
     if (!ok) {
       std::string err = sqlite3_errmsg(db);
       if (!sqlite3_get_autocommit(db)) run(rollback);
-      log("Store file %s: flush failed (%s); the values are kept for the next flush", path.c_str(),
-          err.c_str());
-      return false;
+      return flushFailed(err);
+    }
+    if (failedFlushes > 0) {
+      log("Store file %s: flushed again after %d failed flushes", path.c_str(), failedFlushes);
+      failing.clear();
+      failedFlushes = 0;
     }
     for (auto& [key, v] : pending) {
       if (v) {
@@ -468,6 +502,8 @@ void KeyValueStore::close() {
   s.closeDb();
   s.committed.clear();
   s.pending.clear();
+  s.failing.clear();
+  s.failedFlushes = 0;
   s.opened = false;
 }
 
@@ -522,7 +558,7 @@ bool KeyValueStore::flush() {
   Impl& s = *impl_;
   s.ensureOpen(*this);
   bool ok = s.commitPending();
-  s.notify("flush", std::string(), nullptr);
+  s.notify(ok ? "flush" : "flush-failed", std::string(), nullptr);
   return ok;
 }
 

@@ -245,6 +245,50 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedKeepsValuesInMemoryAndIsNotTouched) {
   EXPECT_FALSE(fs::exists(dir_ + "/no"));
 }
 
+// A store another connection holds for writing: each flush gives up after a brief wait instead of
+// waiting out the lock (2 s a flush, once), says so once in the log, and keeps its changes; the
+// first flush after the lock is gone writes them all.
+TEST_F(StoreTest, AFlushOfAHeldStoreGivesUpAtOnceAndTheNextOneWritesItAll) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(file_));
+  std::vector<std::string> ops;
+  s.setObserver(
+      [&](const char* op, const std::string&, const KeyValueStore::Value*) { ops.push_back(op); });
+  s.setIntegerForKey("Coins", 20);
+  ASSERT_TRUE(s.flush());
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  logs_.clear();
+  ops.clear();
+  s.setIntegerForKey("Coins", 30);
+  for (int i = 0; i < 2; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(s.flush());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250))
+        << "the flush waited out the other connection's lock";
+    s.setIntegerForKey("Foor_Item1", i);
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(s.getIntegerForKey("Coins"), 30);
+  ASSERT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
+  EXPECT_NE(logs_[0].find("flush failed (database is locked); the values are kept for the next "
+                          "flush"),
+            std::string::npos)
+      << logs_[0];
+  EXPECT_TRUE(s.flush());
+  const std::vector<std::string> want = {"set",          "flush-failed", "set",
+                                         "flush-failed", "set",          "flush"};
+  EXPECT_EQ(ops, want);
+  ASSERT_EQ(logs_.size(), 2u) << ::testing::PrintToString(logs_);
+  EXPECT_NE(logs_[1].find("flushed again after 2 failed flushes"), std::string::npos) << logs_[1];
+  s.close();
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_EQ(s.getIntegerForKey("Coins"), 30);
+  EXPECT_EQ(s.getIntegerForKey("Foor_Item1"), 1);
+}
+
 // A file another connection holds so that not even reading is possible: a store from the
 // rollback-journal days under an exclusive transaction, or one with a log under exclusive locking.
 TEST_F(StoreTest, ALockedStoreIsNotMistakenForACorruptOne) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <variant>
@@ -198,7 +199,11 @@ void Simulator::installObservers() {
       [this](const char* op, const std::string& key, const KeyValueStore::Value* v) {
         if (scriptWritingStore_) return;  // only the game's own writes are traced
         json::Object o;
-        o.str("op", op);
+        // A flush that could not write is a flush with "ok": false; a written one has no "ok",
+        // as before the field existed.
+        bool failed = std::strcmp(op, "flush-failed") == 0;
+        o.str("op", failed ? "flush" : op);
+        if (failed) o.flag("ok", false);
         if (v) o.str("type", typeName(v->type));
         if (!key.empty()) o.str("key", key);
         if (v) o.raw("value", valueJson(*v));

@@ -40,7 +40,7 @@ class KeyValueStore {
   bool flush();
   std::map<std::string, Value> dump();  // every key with its type and value (unflushed included)
 
-  // Told of every write: op "set", "remove" or "flush" (key empty for flush).
+  // Told of every write: op "set", "remove", "flush" or "flush-failed" (key empty for both).
   using Observer = std::function<void(const char* op, const std::string& key, const Value* v)>;
   void setObserver(Observer o);
 
