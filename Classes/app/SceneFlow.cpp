@@ -3,6 +3,7 @@
 #include "app/PlaceholderLayer.h"
 #include "engine/engine.h"
 #include "home/HomeScreen.h"
+#include "minigames/FruitPuzzleMinigame.h"
 #include "title/SplashActivity.h"
 #include "title/StartupScreen.h"
 #include "tricks/Tricks.h"
@@ -30,7 +31,7 @@ constexpr SceneFlow::Row kRows[] = {
      TricksPlayarea},
     {SceneId::TricksPlayarea1, "TricksPlayarea1", &placeholder<SceneId::TricksPlayarea1>,
      TricksPlayarea},
-    {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &placeholder<SceneId::FruitPuzzle>, Minigame},
+    {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame},
     {SceneId::Musical, "MusicalMinigame", &placeholder<SceneId::Musical>, Minigame},
     {SceneId::DustRemove, "DustRemoveMinigame", &placeholder<SceneId::DustRemove>, Minigame},
     {SceneId::FlipCard, "FlipCardMinigame", &placeholder<SceneId::FlipCard>, Minigame},

@@ -1,0 +1,345 @@
+#include "minigames/MinigameFrame.h"
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "app/Globals.h"
+#include "bridge/GoogleAnalytics.h"
+#include "bridge/demoClass.h"
+#include "title/KovMultiLanguageString.h"
+
+using namespace pe;
+
+namespace {
+
+constexpr Color3B kBoardTextColour{255, 127, 80};
+const char* const kClick = "OTHER  BUTTON.mp3";
+
+// A sprite of the picture, or an empty one when the picture is missing (the frame still builds).
+Sprite* picture(const char* file) {
+  Sprite* s = Sprite::create(file);
+  return s ? s : Sprite::create();
+}
+
+// A board hung from its top that swings ±3° for ever.
+void hangSwinging(Sprite* sign, Vec2 at) {
+  sign->setAnchorPoint(Vec2(0.52f, 0.97f));
+  sign->setPosition(at);
+  sign->runAction(RepeatForever::create(Sequence::create(
+      {EaseOut::create(RotateTo::create(1, -3), 1), EaseOut::create(RotateTo::create(1, 3), 1)})));
+}
+
+std::string number(int n) { return std::to_string(n); }
+
+// The pop of the board's parts: half a second, then up to full size.
+FiniteTimeAction* growAfterHalfASecond(float s) {
+  return Sequence::create({DelayTime::create(0.5f), ScaleTo::create(0.2f, s)});
+}
+
+}  // namespace
+
+MinigameFrame::MinigameFrame(Style style) : style_(style) {}
+
+std::string MinigameFrame::timeText(int secondsLeft) {
+  if (secondsLeft >= 60) return "01:00";
+  char text[16];
+  std::snprintf(text, sizeof text, secondsLeft > 9 ? "00:%d" : "00:0%d", secondsLeft);
+  return text;
+}
+
+bool MinigameFrame::init() {
+  scoreNo_ = 0;
+  isLevelOver_ = false;
+  GoogleAnalytics::sendScreen(std::string("Kiwozi_") + SceneFlow::name(style_.id));
+  setKeypadEnabled(true);
+  demoClass::KOVPromotion_HideMoreButton();
+
+  buildCover();
+  Sprite* background = picture(style_.background);
+  Size win = Director::getInstance().getWinSize();
+  background->setPosition(win.width / 2, win.height / 2);
+  addChild(background);
+  buildScoreBoard();
+  buildPauseButton();
+  buildBoard();
+  timeLeft_ = kRoundSeconds;
+  buildTimer();
+  buildBoardLabels();
+
+  buildPlayField();
+
+  if (style_.countdownAtSetUp) startCountdown();
+  if (style_.openingSound) AudioEngine::getInstance().playEffect(style_.openingSound);
+  setTouchEnabled(true);
+  return true;
+}
+
+// ---- Building ----
+
+// Black over everything but the board: while shown it takes every touch the board's buttons
+// leave, so nothing of the round underneath answers.
+void MinigameFrame::buildCover() {
+  MenuItemImage* cover = MenuItemImage::create("black.png", "black.png");
+  Size win = Director::getInstance().getWinSize();
+  Size size = cover->getContentSize();
+  if (size.width > 0 && size.height > 0) {
+    cover->setScale(win.width / size.width, win.height / size.height);
+  }
+  coverMenu_ = Menu::create({cover});
+  coverMenu_->setPosition(win.width / 2, win.height / 2);
+  coverMenu_->setVisible(false);
+  addChild(coverMenu_, 10);
+}
+
+void MinigameFrame::buildScoreBoard() {
+  scoreBoard_ = picture("score-bord.png");
+  hangSwinging(scoreBoard_, style_.scoreBoardAt);
+  addChild(scoreBoard_);
+  scoreLabel_ = Label::create("0", "Impact", 40);
+  Size board = scoreBoard_->getContentSize();
+  scoreLabel_->setPosition(board.width / 2, board.height / 2 - 15);
+  scoreBoard_->addChild(scoreLabel_, 5);
+}
+
+void MinigameFrame::buildPauseButton() {
+  MenuItemImage* button =
+      MenuItemImage::create("pause.png", "", menuSelector(this, &MinigameFrame::pausePressedCall));
+  pauseMenu_ = Menu::create({button});
+  pauseMenu_->setPosition(941, 680);
+  addChild(pauseMenu_, 5);
+}
+
+void MinigameFrame::buildBoard() {
+  pauseBoard_ = picture("PauseBord.png");
+  pauseBoard_->setPosition(522, 393);
+  pauseBoard_->setScale(0);
+  addChild(pauseBoard_, 11);
+
+  struct Button {
+    int index, tag;
+    const char* image;
+    Vec2 at;
+  };
+  // In this order of building (menu, replay, resume), each in a menu of its own.
+  const Button buttons[] = {{0, kMenuTag, "menu_pause.png", {353, 329}},
+                            {2, kReplayTag, "resume_pause.png", {695, 329}},
+                            {1, kResumeTag, "play_pause.png", {531, 251}}};
+  for (const Button& b : buttons) {
+    MenuItemImage* item =
+        MenuItemImage::create(b.image, b.image, menuSelector(this, &MinigameFrame::Menu_Action));
+    item->setTag(b.tag);
+    item->setScale(0);
+    Menu* menu = Menu::create({item});
+    menu->setPosition(b.at);
+    menu->setVisible(false);
+    addChild(menu, 11);
+    boardButtons_[b.index] = item;
+    boardMenus_[b.index] = menu;
+  }
+}
+
+void MinigameFrame::buildTimer() {
+  if (!style_.timerAt) return;
+  timer_ = picture("timer.png");
+  hangSwinging(timer_, *style_.timerAt);
+  addChild(timer_);
+}
+
+void MinigameFrame::buildBoardLabels() {
+  caption_ = Label::create(KovMultiLanguageString("Score"), "Impact", 90);
+  caption_->setTextColor(kBoardTextColour);
+  caption_->setScale(0);
+  caption_->setPosition(526, 493);
+  addChild(caption_, 13);
+
+  boardScore_ = Label::create(number(scoreNo_), "Impact", 50);
+  boardScore_->setTextColor(kBoardTextColour);
+  boardScore_->setScale(0);
+  boardScore_->setPosition(516, 397);
+  addChild(boardScore_, 14);
+
+  if (timer_) {
+    timeLabel_ = Label::create(timeText(kRoundSeconds), "Impact", 40);
+    timeLabel_->setPosition(85, 55);
+    timer_->addChild(timeLabel_, 5);
+  }
+}
+
+// ---- The round ----
+
+void MinigameFrame::startCountdown() {
+  if (style_.timerAt) schedule(&MinigameFrame::TimerMethod, 1.0f);
+}
+
+void MinigameFrame::TimerMethod() {
+  --timeLeft_;
+  if (timeLabel_) timeLabel_->setString(timeText(timeLeft_));
+  everySecond(timeLeft_);
+  if (timeLeft_ == 0) endRound(true);
+}
+
+void MinigameFrame::addPoint() {
+  ++scoreNo_;
+  scoreLabel_->setString(number(scoreNo_));
+}
+
+void MinigameFrame::payRound() {
+  if (paid_) return;
+  paid_ = true;
+  auto& store = KeyValueStore::getInstance();
+  long long coins = static_cast<long long>(store.getIntegerForKey(keys::CoinsKey)) + scoreNo_;
+  if (coins > INT_MAX) coins = INT_MAX;  // a full purse stays full
+  store.setIntegerForKey(keys::CoinsKey, static_cast<int>(coins));
+  store.flush();
+}
+
+void MinigameFrame::unlock() {
+  if (style_.unlocksAtRoundEnd) miniLevelNo = style_.menuNo;
+  auto& store = KeyValueStore::getInstance();
+  if (store.getIntegerForKey(keys::MinigameLevelNo) < miniLevelNo) {
+    store.setIntegerForKey(keys::MinigameLevelNo, miniLevelNo);
+    store.flush();
+  }
+}
+
+void MinigameFrame::endRound(bool cheer) {
+  if (roundOver_) return;
+  roundOver_ = true;
+  if (style_.pay == Pay::AtRoundEnd) payRound();
+  unlock();
+  unschedule(&MinigameFrame::TimerMethod);
+  onRoundOver();
+  isLevelOver_ = cheer;
+  pause();
+  boardMenus_[1]->setVisible(false);  // only menu and replay are offered
+}
+
+// ---- The board ----
+
+void MinigameFrame::pause() {
+  openBoard(isLevelOver_ ? BoardSound::Cheer : BoardSound::Click, true, true);
+}
+
+void MinigameFrame::openBoard(BoardSound sound, bool offerResume, bool lockPauseButton) {
+  AudioEngine& audio = AudioEngine::getInstance();
+  if (sound == BoardSound::Cheer) {
+    static const char* const cheers[] = {"correctSound3.mp3", "correctSound5.mp3",
+                                         "ok you did a great job.mp3"};
+    audio.playEffect(cheers[random32() % 3]);
+  } else if (sound == BoardSound::Click) {
+    audio.playEffect(kClick);
+  }
+  if (lockPauseButton) pauseMenu_->setTouchEnabled(false);
+  // The layer's own timers and actions stop (the countdown and the game's timers); its
+  // children's actions, such as the swinging boards and the board's own pop, run on.
+  Node::pause();
+  freezeWithBoard(true);
+  boardOpen_ = true;
+
+  caption_->setVisible(true);
+  boardScore_->setVisible(true);
+  pauseBoard_->setVisible(true);
+  coverMenu_->setVisible(true);
+  boardScore_->setString(number(scoreNo_));
+
+  const float s = 1;  // the fitted scale of the design space
+  pauseBoard_->runAction(Sequence::create(
+      {DelayTime::create(0.5f), ScaleTo::create(0.1f, 0.9f * s), ScaleTo::create(0.1f, s),
+       ScaleTo::create(0.1f, 0.9f * s), ScaleTo::create(0.1f, s), ScaleTo::create(0.1f, 0.9f * s),
+       ScaleTo::create(0.1f, s)}));
+  for (int b = 0; b < 3; ++b) boardMenus_[b]->setVisible(offerResume || b != 1);
+  for (Node* part : {static_cast<Node*>(boardButtons_[0]), static_cast<Node*>(boardButtons_[2]),
+                     static_cast<Node*>(boardButtons_[1]), static_cast<Node*>(caption_),
+                     static_cast<Node*>(boardScore_)}) {
+    part->runAction(growAfterHalfASecond(s));
+  }
+}
+
+void MinigameFrame::closeBoard() {
+  coverMenu_->setVisible(false);
+  boardScore_->setString(number(scoreNo_));
+  Node* parts[] = {pauseBoard_,      boardButtons_[0], boardButtons_[1],
+                   boardButtons_[2], caption_,         boardScore_};
+  for (Node* part : parts) {
+    part->stopAllActions();  // a pop still under way would grow it again
+    part->setScale(0);
+  }
+  for (Menu* menu : boardMenus_) menu->setVisible(false);
+  caption_->setVisible(false);
+  boardScore_->setVisible(false);
+  pauseBoard_->setVisible(false);
+  boardOpen_ = false;
+  freezeWithBoard(false);
+  Node::resume();
+  pauseMenu_->setTouchEnabled(true);
+}
+
+void MinigameFrame::Menu_Action(MenuItem* item) {
+  AudioEngine& audio = AudioEngine::getInstance();
+  if (style_.clicksTwice) audio.playEffect(kClick);
+  switch (item->getTag()) {
+    case kMenuTag:
+      if (style_.pay == Pay::OnLeaving) payRound();
+      audio.playEffect(kClick);
+      GoToMiniGames();
+      break;
+    case kResumeTag:
+      audio.playEffect(kClick);
+      closeBoard();
+      break;
+    case kReplayTag:
+      if (style_.pay == Pay::OnLeaving) payRound();
+      audio.playEffect(kClick);
+      SceneFlow::go(style_.id, style_.id);  // a fresh round: score 0, 60 s
+      break;
+    default:
+      break;
+  }
+}
+
+void MinigameFrame::GoToMiniGames() { SceneFlow::go(style_.id, SceneId::MiniGames); }
+
+void MinigameFrame::keyBackClicked() {
+  SceneFlow::back(style_.id);
+  setKeypadEnabled(false);
+}
+
+bool MinigameFrame::isBoardPart(const Node* node) const {
+  if (node == coverMenu_ || node == pauseBoard_ || node == caption_ || node == boardScore_) {
+    return true;
+  }
+  for (Menu* menu : boardMenus_) {
+    if (node == menu) return true;
+  }
+  return false;
+}
+
+// ---- Touches ----
+
+namespace {
+bool firstTouchIn(const Node* layer, const TouchSet& touches, Vec2& at) {
+  const Touch* touch = touches.anyObject();
+  if (!touch) return false;
+  at = layer->convertTouchToNodeSpace(touch);
+  return true;
+}
+}  // namespace
+
+void MinigameFrame::onTouchesBegan(const TouchSet& touches) {
+  Vec2 at;
+  if (takesTouches() && firstTouchIn(this, touches, at)) touchBegan(at);
+}
+
+void MinigameFrame::onTouchesMoved(const TouchSet& touches) {
+  Vec2 at;
+  if (takesTouches() && firstTouchIn(this, touches, at)) touchMoved(at);
+}
+
+void MinigameFrame::onTouchesEnded(const TouchSet& touches) {
+  Vec2 at;
+  if (takesTouches() && firstTouchIn(this, touches, at)) touchEnded(at);
+}
+
+// A touch taken away ends what it started as a lifted one would: no round waits for an end.
+void MinigameFrame::onTouchesCancelled(const TouchSet& touches) { onTouchesEnded(touches); }

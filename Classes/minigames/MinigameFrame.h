@@ -1,0 +1,159 @@
+// The frame every minigame plays in: its background, the swinging score board and timer, the
+// 60 s countdown, the pause board (which is also the end-of-round board) with its menu, resume
+// and replay buttons, the coins a round pays, the next minigame it unlocks, and the ways out.
+//
+// A minigame derives from it, describes how its frame differs in a Style, builds its play field
+// in buildPlayField() and plays through the touch hooks. The frame delivers touches to the game
+// only while the round runs: once it is over (time-out or the game's own end) a touch that ends
+// later judges nothing and pays nothing, and a cancelled touch ends like a lifted one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/SceneFlow.h"
+#include "engine/engine.h"
+
+class MinigameFrame : public pe::Layer {
+ public:
+  // When the round's score becomes coins.
+  enum class Pay {
+    AtRoundEnd,  // once, when the countdown runs out (or the game ends its round early)
+    OnLeaving,   // when the child leaves by the board's menu or replay button (never by back)
+  };
+  // The sound the board opens with.
+  enum class BoardSound { Click, Cheer, Silent };
+
+  struct Style {
+    SceneId id = SceneId::FruitPuzzle;  // its scene: class name, analytics name, replay
+    int menuNo = 1;                     // 1..8, as written to "Minigame_LevelNo"
+    const char* background = "";
+    const char* openingSound = nullptr;  // played at the end of the set-up; none when null
+    pe::Vec2 scoreBoardAt{130, 730};
+    std::optional<pe::Vec2> timerAt = pe::Vec2(523, 730);  // no timer sprite and no countdown
+    bool countdownAtSetUp = true;  // false: the game calls startCountdown() itself
+    Pay pay = Pay::AtRoundEnd;
+    // What the end of the round writes to "Minigame_LevelNo": true, this game's menu number if
+    // the stored level is lower; false, only the level the menu read (unlocks nothing).
+    bool unlocksAtRoundEnd = true;
+    bool clicksTwice = false;  // every board button plays its click once more before acting
+  };
+
+  // Board button tags. "resume_pause.png" is the replay button and "play_pause.png" resume.
+  static constexpr int kMenuTag = 105;
+  static constexpr int kResumeTag = 106;
+  static constexpr int kReplayTag = 107;
+  static constexpr int kRoundSeconds = 60;
+
+  // "01:00", "00:59", ..., "00:09", ..., "00:00".
+  static std::string timeText(int secondsLeft);
+
+  // ---- Frame operations (every minigame has them under these names) ----
+  void pause();                          // opens the pause board (the pause button's call)
+  void Menu_Action(pe::MenuItem* item);  // the three board buttons, by tag
+  void TimerMethod();                    // the countdown tick, every 1.0 s
+  void GoToMiniGames();                  // back to the minigame menu
+  void keyBackClicked() override;        // the minigame menu at once
+
+  void onTouchesBegan(const pe::TouchSet& touches) override;
+  void onTouchesMoved(const pe::TouchSet& touches) override;
+  void onTouchesEnded(const pe::TouchSet& touches) override;
+  void onTouchesCancelled(const pe::TouchSet& touches) override;
+
+  const char* className() const override { return SceneFlow::name(style_.id); }
+
+  // What the child sees of the round (tests and tools read these too).
+  int score() const { return scoreNo_; }
+  int secondsLeft() const { return timeLeft_; }
+  bool isRoundOver() const { return roundOver_; }
+  bool isBoardOpen() const { return boardOpen_; }
+
+ protected:
+  explicit MinigameFrame(Style style);
+
+  // A new game layer, built (null if its set-up fails), and a new scene holding it.
+  template <class Game>
+  static Game* createGame() {
+    Game* game = new Game();
+    if (game->init()) {
+      game->autorelease();
+      return game;
+    }
+    delete game;
+    return nullptr;
+  }
+  template <class Game>
+  static pe::Scene* sceneWith() {
+    pe::Scene* scene = pe::Scene::create();
+    if (Game* game = Game::create()) scene->addChild(game);
+    return scene;
+  }
+
+  // Builds the frame around the game's play field: call once, from the game's create().
+  bool init();
+
+  // ---- Hooks ----
+  virtual void buildPlayField() {}
+  // The countdown's per-second work, after the time label shows `secondsLeft`.
+  virtual void everySecond(int /*secondsLeft*/) {}
+  // What opening the board also pauses or hides (frozen) and resume gives back (not frozen).
+  virtual void freezeWithBoard(bool /*frozen*/) {}
+  // The round has ended (before the board opens): the game stops its own repeating timers.
+  virtual void onRoundOver() {}
+  // The pause button's press; by default it opens the board.
+  virtual void pausePressed() { pause(); }
+  // The touch of a round in the layer's space: the first touch of each event.
+  virtual void touchBegan(pe::Vec2 /*at*/) {}
+  virtual void touchMoved(pe::Vec2 /*at*/) {}
+  virtual void touchEnded(pe::Vec2 /*at*/) {}
+
+  // ---- For the games ----
+  int scoreNo() const { return scoreNo_; }
+  void addPoint();  // scoreNo + 1, shown on the score board
+  // Ends the round, once: pays (when the game pays at the round's end), unlocks, stops the
+  // countdown, and opens the board with only the menu and replay buttons. `cheer`: the board
+  // opens with a cheer (a time-out) rather than the click.
+  void endRound(bool cheer);
+  // The board as pause() opens it, with the parts a game may change.
+  void openBoard(BoardSound sound, bool offerResume, bool lockPauseButton);
+  void startCountdown();
+  void payRound();  // "Coins" += scoreNo, once per round
+  void unlock();    // "Minigame_LevelNo" raised to this game's number (never lowered)
+  void markRoundOver() { roundOver_ = true; }  // for a game that ends its round its own way
+  pe::Menu* pauseButtonMenu() const { return pauseMenu_; }
+  pe::Menu* resumeButtonMenu() const { return boardMenus_[1]; }
+  // Parts of the pause board (caption, buttons, score, the board itself and the cover).
+  bool isBoardPart(const pe::Node* node) const;
+  const Style& style() const { return style_; }
+
+ private:
+  void buildCover();
+  void buildScoreBoard();
+  void buildPauseButton();
+  void buildBoard();
+  void buildTimer();
+  void buildBoardLabels();
+  void closeBoard();
+  void pausePressedCall() { pausePressed(); }
+  bool takesTouches() const { return !roundOver_; }
+
+  Style style_;
+  int timeLeft_ = kRoundSeconds;
+  int scoreNo_ = 0;
+  bool isLevelOver_ = false;
+  bool roundOver_ = false;
+  bool paid_ = false;
+  bool boardOpen_ = false;
+
+  pe::Menu* coverMenu_ = nullptr;
+  pe::Sprite* scoreBoard_ = nullptr;
+  pe::Label* scoreLabel_ = nullptr;
+  pe::Menu* pauseMenu_ = nullptr;
+  pe::Sprite* pauseBoard_ = nullptr;
+  pe::MenuItemImage* boardButtons_[3] = {};  // menu, resume, replay
+  pe::Menu* boardMenus_[3] = {};
+  pe::Sprite* timer_ = nullptr;
+  pe::Label* timeLabel_ = nullptr;
+  pe::Label* caption_ = nullptr;
+  pe::Label* boardScore_ = nullptr;
+};
