@@ -8,7 +8,9 @@
 //   };
 //   HomeScreen::scene();              // a new scene holding a new HomeScreen
 //
-// A scene built on a shared frame layer names it second: SceneLayer<FlipCardMinigame, Frame>.
+// A scene built on a shared frame layer names it second: SceneLayer<FlipCardMinigame, Frame>;
+// the frame's constructors are the scene's, so the scene hands the frame what it needs:
+//   FlipCardMinigame() : SceneLayer(flipCardStyle()) {}
 // A layer that is not a scene of its own (a pop-up) or whose init takes arguments uses makeLayer
 // and sceneWith directly.
 #pragma once
@@ -36,6 +38,7 @@ pe::Scene* sceneWith(pe::Node* layer);
 template <class T, class Base = pe::Layer>
 class SceneLayer : public Base {
  public:
+  using Base::Base;
   static T* create() { return makeLayer<T>(); }
   static pe::Scene* scene() { return sceneWith(create()); }
 };
