@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/ParticleEffect.h"
+#include "app/Picture.h"
+#include "app/Sound.h"
+
 using namespace pe;
 
 namespace {
@@ -20,11 +24,6 @@ MinigameFrame::Style fruitPuzzleStyle() {
   return style;
 }
 
-Sprite* picture(const std::string& file) {
-  Sprite* s = Sprite::create(file);
-  return s ? s : Sprite::create();
-}
-
 std::string numbered(const char* pattern, int n) {
   char name[64];
   std::snprintf(name, sizeof name, pattern, n);
@@ -35,8 +34,10 @@ Action* swinging() {
   return RepeatForever::create(Sequence::create({RotateTo::create(1, 5), RotateTo::create(1, -5)}));
 }
 
-FiniteTimeAction* easedScale(float duration, float scale) {
-  return EaseBackOut::create(ScaleTo::create(duration, scale));
+// To `factor` times the design space's scale, with ease-back-out.
+FiniteTimeAction* easedScale(float duration, float factor) {
+  Vec2 s = Picture::designScale();
+  return EaseBackOut::create(ScaleTo::create(duration, factor * s.x, factor * s.y));
 }
 
 // A mark (tick, cross, blocker) popping up after `delay`.
@@ -93,61 +94,46 @@ Vec2 FruitPuzzleMinigame::bowlPoint(int fruit) {
 
 // ---- Building ----
 
-FruitPuzzleMinigame::FruitPuzzleMinigame() : MinigameFrame(fruitPuzzleStyle()) {}
-
-Scene* FruitPuzzleMinigame::scene() { return sceneWith<FruitPuzzleMinigame>(); }
-FruitPuzzleMinigame* FruitPuzzleMinigame::create() { return createGame<FruitPuzzleMinigame>(); }
+FruitPuzzleMinigame::FruitPuzzleMinigame() : SceneLayer(fruitPuzzleStyle()) {}
 
 void FruitPuzzleMinigame::buildPlayField() {
   puzzleNo_ = heldFruit_ = isTouch_ = 0;
   canPick_ = false;
   wrongSoundReady_ = true;
 
-  bowl_ = picture("food--bowl.png");
-  bowl_->setPosition(514, 258);
-  addChild(bowl_);
+  bowl_ = Picture::place(this, "food--bowl.png", Vec2(514, 258));
   // Silhouettes and the fruit in the bowl lie under the fruits, so a fruit dragged over the bowl
   // stays in sight.
   for (int n = 1; n <= kFruitCount; ++n) {
-    Sprite* shadow = picture(numbered("fruitShadow%d.png", n));
-    shadow->setPosition(bowlPoint(n));
+    Sprite* shadow = Picture::place(this, numbered("fruitShadow%d.png", n), bowlPoint(n));
     shadow->setOpacity(200);
     shadow->setScale(0);
-    addChild(shadow);
     silhouettes_[n - 1] = shadow;
   }
   for (int n = 1; n <= kFruitCount; ++n) {
-    Sprite* placed = picture(numbered("HiddenFruit%d.png", n));
-    placed->setPosition(bowlPoint(n));
+    Sprite* placed = Picture::place(this, numbered("HiddenFruit%d.png", n), bowlPoint(n));
     placed->setVisible(false);
-    addChild(placed);
     inBowl_[n - 1] = placed;
   }
   for (int n = 1; n <= kFruitCount; ++n) {
-    Sprite* f = picture(numbered("fruit%d.png", n));
-    f->setPosition(kOffScreen);
+    Sprite* f = Picture::place(this, numbered("fruit%d.png", n), kOffScreen);
     f->setOpacity(0);
     f->runAction(swinging());
-    addChild(f);
     fruits_[n - 1] = f;
-    home_[n - 1] = kOffScreen;
+    home_[n - 1] = f->getPosition();
   }
-  tick_ = picture("right.png");
-  tick_->setPosition(509, 329);
+  tick_ = Picture::place(this, "right.png", Vec2(509, 329), 4);
   tick_->setScale(0);
-  addChild(tick_, 4);
   for (int k = 0; k < kMarks; ++k) {
-    Sprite* cross = picture("cancel.png");
-    cross->setPosition(kOffScreen);
+    Sprite* cross = Picture::place(this, "cancel.png", kOffScreen, 4);
     cross->setScale(0);
-    addChild(cross, 4);
     crosses_[k] = cross;
   }
   // Never seen (opacity 0), a blocker takes the touches on a crossed fruit's place once it
   // has grown.
   for (int k = 0; k < kMarks; ++k) {
     MenuItemImage* blocker = MenuItemImage::create("HiddenMenu.png", "HiddenMenu.png");
-    blocker->setPosition(kOffScreen);
+    blocker->setPosition(Picture::designPoint(kOffScreen));
     blocker->setScale(0);
     blocker->setOpacity(0);
     blocker->runAction(swinging());
@@ -173,8 +159,8 @@ void FruitPuzzleMinigame::GenerateRandomFruitShadow() {
   for (int n = 1; n <= kFruitCount; ++n) {
     Sprite* f = fruit(n);
     f->stopActionByTag(kReturnTag);
-    f->setPosition(kOffScreen);
-    home_[n - 1] = kOffScreen;
+    f->setPosition(Picture::designPoint(kOffScreen));
+    home_[n - 1] = f->getPosition();
     f->runAction(easedScale(0.05f, 0));
     f->setOpacity(255);
     silhouettes_[n - 1]->runAction(easedScale(0.3f, 0));
@@ -186,14 +172,14 @@ void FruitPuzzleMinigame::GenerateRandomFruitShadow() {
   silhouettes_[asked - 1]->runAction(easedScale(0.3f, 1));
   auto layOut = [this](int n, Vec2 at) {
     fruit(n)->runAction(easedScale(0.3f, 1));
-    fruit(n)->setPosition(at);
-    home_[n - 1] = at;
+    fruit(n)->setPosition(Picture::designPoint(at));
+    home_[n - 1] = fruit(n)->getPosition();
   };
   layOut(asked, p.asked);
   for (int w = 0; w < p.wrongCount; ++w) {
     layOut(p.wrong[w].fruit, p.wrong[w].at);
-    crosses_[w]->setPosition(p.wrong[w].at);
-    blockers_[w]->setPosition(p.wrong[w].at);
+    crosses_[w]->setPosition(Picture::designPoint(p.wrong[w].at));
+    blockers_[w]->setPosition(Picture::designPoint(p.wrong[w].at));
   }
 }
 
@@ -264,21 +250,17 @@ void FruitPuzzleMinigame::spinBack(Sprite* s) {
 // ---- Reactions ----
 
 void FruitPuzzleMinigame::TouchedFruitsAction() {
-  AudioEngine::getInstance().playEffect("fruit tap.mp3");
+  Sound::play("fruit tap.mp3");
   fruit(heldFruit_)->setScale(0);
   tick_->runAction(pop(0.2f, 0.3f));
 }
 
 void FruitPuzzleMinigame::DisplayParticles() {
   canPick_ = false;
-  AudioEngine::getInstance().playEffect(numbered("correctSound%d.mp3", random32() % 7 + 1));
+  Sound::play(numbered("correctSound%d.mp3", random32() % 7 + 1));
   addPoint();
-  if (ParticleSystem* sparkles = ParticleSystem::create("MagicFruitParticles.plist")) {
-    sparkles->setPositionType(ParticleSystem::PositionType::Grouped);
-    sparkles->setAutoRemoveOnFinish(true);
-    sparkles->setPosition(bowlPoint(10));
-    addChild(sparkles, 3);
-  }
+  // Every bowl point lies within a few points of the bowl's middle.
+  ParticleEffect::add(this, "MagicFruitParticles.plist", bowlPoint(10), 3);
 }
 
 void FruitPuzzleMinigame::IncorrectFruitAction() {
@@ -293,7 +275,7 @@ void FruitPuzzleMinigame::IncorrectFruitAction() {
 }
 
 void FruitPuzzleMinigame::incorrectSound() {
-  AudioEngine::getInstance().playEffect(numbered("fruits_wrong_%d.mp3", (random32() & 1) + 1));
+  Sound::play(numbered("fruits_wrong_%d.mp3", (random32() & 1) + 1));
 }
 
 void FruitPuzzleMinigame::makeSoundFalse() { wrongSoundReady_ = true; }

@@ -5,12 +5,12 @@
 
 #include <array>
 
+#include "app/SceneLayer.h"
 #include "minigames/MinigameFrame.h"
 
-class FruitPuzzleMinigame : public MinigameFrame {
+class FruitPuzzleMinigame : public SceneLayer<FruitPuzzleMinigame, MinigameFrame> {
  public:
-  static pe::Scene* scene();
-  static FruitPuzzleMinigame* create();
+  FruitPuzzleMinigame();
 
   static constexpr int kFruitCount = 10;
   static constexpr int kPuzzleCount = 30;
@@ -37,8 +37,6 @@ class FruitPuzzleMinigame : public MinigameFrame {
   int puzzleNo() const { return puzzleNo_; }  // the puzzle on the table
 
  private:
-  friend class MinigameFrame;
-  FruitPuzzleMinigame();
   void buildPlayField() override;
   void freezeWithBoard(bool frozen) override;
   void touchBegan(pe::Vec2 at) override;

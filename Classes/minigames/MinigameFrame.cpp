@@ -1,10 +1,13 @@
 #include "minigames/MinigameFrame.h"
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
 #include "app/Globals.h"
+#include "app/Picture.h"
+#include "app/Sound.h"
+#include "app/StoredValues.h"
+#include "app/SwingingSign.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
 #include "title/KovMultiLanguageString.h"
@@ -15,22 +18,15 @@ namespace {
 
 constexpr Color3B kBoardTextColour{255, 127, 80};
 const char* const kClick = "OTHER  BUTTON.mp3";
-
-// A sprite of the picture, or an empty one when the picture is missing (the frame still builds).
-Sprite* picture(const char* file) {
-  Sprite* s = Sprite::create(file);
-  return s ? s : Sprite::create();
-}
-
-// A board hung from its top that swings ±3° for ever.
-void hangSwinging(Sprite* sign, Vec2 at) {
-  sign->setAnchorPoint(Vec2(0.52f, 0.97f));
-  sign->setPosition(at);
-  sign->runAction(RepeatForever::create(Sequence::create(
-      {EaseOut::create(RotateTo::create(1, -3), 1), EaseOut::create(RotateTo::create(1, 3), 1)})));
-}
+constexpr float kSwing = 3;  // the score board and the timer swing ±3° (ease-out rate 1)
 
 std::string number(int n) { return std::to_string(n); }
+
+// The fitted scale of the design space: one factor for what must keep its shape.
+float fitted() {
+  Vec2 scale = Picture::designScale();
+  return (scale.x + scale.y) / 2;
+}
 
 // The pop of the board's parts: half a second, then up to full size.
 FiniteTimeAction* growAfterHalfASecond(float s) {
@@ -55,11 +51,9 @@ bool MinigameFrame::init() {
   setKeypadEnabled(true);
   demoClass::KOVPromotion_HideMoreButton();
 
-  buildCover();
-  Sprite* background = picture(style_.background);
-  Size win = Director::getInstance().getWinSize();
-  background->setPosition(win.width / 2, win.height / 2);
-  addChild(background);
+  // Built first, the cover is asked for touches after every button of the frame and the game.
+  cover_ = FullScreenCover::add(this, 10);
+  Picture::place(this, style_.background, Vec2(512, 384));
   buildScoreBoard();
   buildPauseButton();
   buildBoard();
@@ -70,32 +64,15 @@ bool MinigameFrame::init() {
   buildPlayField();
 
   if (style_.countdownAtSetUp) startCountdown();
-  if (style_.openingSound) AudioEngine::getInstance().playEffect(style_.openingSound);
+  if (style_.openingSound) Sound::play(style_.openingSound);
   setTouchEnabled(true);
   return true;
 }
 
 // ---- Building ----
 
-// Black over everything but the board: while shown it takes every touch the board's buttons
-// leave, so nothing of the round underneath answers.
-void MinigameFrame::buildCover() {
-  MenuItemImage* cover = MenuItemImage::create("black.png", "black.png");
-  Size win = Director::getInstance().getWinSize();
-  Size size = cover->getContentSize();
-  if (size.width > 0 && size.height > 0) {
-    cover->setScale(win.width / size.width, win.height / size.height);
-  }
-  coverMenu_ = Menu::create({cover});
-  coverMenu_->setPosition(win.width / 2, win.height / 2);
-  coverMenu_->setVisible(false);
-  addChild(coverMenu_, 10);
-}
-
 void MinigameFrame::buildScoreBoard() {
-  scoreBoard_ = picture("score-bord.png");
-  hangSwinging(scoreBoard_, style_.scoreBoardAt);
-  addChild(scoreBoard_);
+  scoreBoard_ = SwingingSign::hang(this, "score-bord.png", style_.scoreBoardAt, kSwing, 1);
   scoreLabel_ = Label::create("0", "Impact", 40);
   Size board = scoreBoard_->getContentSize();
   scoreLabel_->setPosition(board.width / 2, board.height / 2 - 15);
@@ -105,16 +82,16 @@ void MinigameFrame::buildScoreBoard() {
 void MinigameFrame::buildPauseButton() {
   MenuItemImage* button =
       MenuItemImage::create("pause.png", "", menuSelector(this, &MinigameFrame::pausePressedCall));
+  Vec2 scale = Picture::designScale();
+  button->setScale(scale.x, scale.y);
   pauseMenu_ = Menu::create({button});
-  pauseMenu_->setPosition(941, 680);
+  pauseMenu_->setPosition(Picture::designPoint(Vec2(941, 680)));
   addChild(pauseMenu_, 5);
 }
 
 void MinigameFrame::buildBoard() {
-  pauseBoard_ = picture("PauseBord.png");
-  pauseBoard_->setPosition(522, 393);
-  pauseBoard_->setScale(0);
-  addChild(pauseBoard_, 11);
+  pauseBoard_ = Picture::place(this, "PauseBord.png", Vec2(522, 393), 11);
+  pauseBoard_->setScale(0);  // until the board opens
 
   struct Button {
     int index, tag;
@@ -131,7 +108,7 @@ void MinigameFrame::buildBoard() {
     item->setTag(b.tag);
     item->setScale(0);
     Menu* menu = Menu::create({item});
-    menu->setPosition(b.at);
+    menu->setPosition(Picture::designPoint(b.at));
     menu->setVisible(false);
     addChild(menu, 11);
     boardButtons_[b.index] = item;
@@ -141,22 +118,20 @@ void MinigameFrame::buildBoard() {
 
 void MinigameFrame::buildTimer() {
   if (!style_.timerAt) return;
-  timer_ = picture("timer.png");
-  hangSwinging(timer_, *style_.timerAt);
-  addChild(timer_);
+  timer_ = SwingingSign::hang(this, "timer.png", *style_.timerAt, kSwing, 1);
 }
 
 void MinigameFrame::buildBoardLabels() {
   caption_ = Label::create(KovMultiLanguageString("Score"), "Impact", 90);
   caption_->setTextColor(kBoardTextColour);
   caption_->setScale(0);
-  caption_->setPosition(526, 493);
+  caption_->setPosition(Picture::designPoint(Vec2(526, 493)));
   addChild(caption_, 13);
 
   boardScore_ = Label::create(number(scoreNo_), "Impact", 50);
   boardScore_->setTextColor(kBoardTextColour);
   boardScore_->setScale(0);
-  boardScore_->setPosition(516, 397);
+  boardScore_->setPosition(Picture::designPoint(Vec2(516, 397)));
   addChild(boardScore_, 14);
 
   if (timer_) {
@@ -187,11 +162,7 @@ void MinigameFrame::addPoint() {
 void MinigameFrame::payRound() {
   if (paid_) return;
   paid_ = true;
-  auto& store = KeyValueStore::getInstance();
-  long long coins = static_cast<long long>(store.getIntegerForKey(keys::CoinsKey)) + scoreNo_;
-  if (coins > INT_MAX) coins = INT_MAX;  // a full purse stays full
-  store.setIntegerForKey(keys::CoinsKey, static_cast<int>(coins));
-  store.flush();
+  StoredValues::addCoins(scoreNo_);
 }
 
 void MinigameFrame::unlock() {
@@ -222,13 +193,12 @@ void MinigameFrame::pause() {
 }
 
 void MinigameFrame::openBoard(BoardSound sound, bool offerResume, bool lockPauseButton) {
-  AudioEngine& audio = AudioEngine::getInstance();
   if (sound == BoardSound::Cheer) {
     static const char* const cheers[] = {"correctSound3.mp3", "correctSound5.mp3",
                                          "ok you did a great job.mp3"};
-    audio.playEffect(cheers[random32() % 3]);
+    Sound::play(cheers[random32() % 3]);
   } else if (sound == BoardSound::Click) {
-    audio.playEffect(kClick);
+    Sound::play(kClick);
   }
   if (lockPauseButton) pauseMenu_->setTouchEnabled(false);
   // The layer's own timers and actions stop (the countdown and the game's timers); its
@@ -240,10 +210,10 @@ void MinigameFrame::openBoard(BoardSound sound, bool offerResume, bool lockPause
   caption_->setVisible(true);
   boardScore_->setVisible(true);
   pauseBoard_->setVisible(true);
-  coverMenu_->setVisible(true);
+  cover_.item->setVisible(true);
   boardScore_->setString(number(scoreNo_));
 
-  const float s = 1;  // the fitted scale of the design space
+  const float s = fitted();
   pauseBoard_->runAction(Sequence::create(
       {DelayTime::create(0.5f), ScaleTo::create(0.1f, 0.9f * s), ScaleTo::create(0.1f, s),
        ScaleTo::create(0.1f, 0.9f * s), ScaleTo::create(0.1f, s), ScaleTo::create(0.1f, 0.9f * s),
@@ -257,7 +227,7 @@ void MinigameFrame::openBoard(BoardSound sound, bool offerResume, bool lockPause
 }
 
 void MinigameFrame::closeBoard() {
-  coverMenu_->setVisible(false);
+  cover_.item->setVisible(false);
   boardScore_->setString(number(scoreNo_));
   Node* parts[] = {pauseBoard_,      boardButtons_[0], boardButtons_[1],
                    boardButtons_[2], caption_,         boardScore_};
@@ -276,21 +246,20 @@ void MinigameFrame::closeBoard() {
 }
 
 void MinigameFrame::Menu_Action(MenuItem* item) {
-  AudioEngine& audio = AudioEngine::getInstance();
-  if (style_.clicksTwice) audio.playEffect(kClick);
+  if (style_.clicksTwice) Sound::play(kClick);
   switch (item->getTag()) {
     case kMenuTag:
       if (style_.pay == Pay::OnLeaving) payRound();
-      audio.playEffect(kClick);
+      Sound::play(kClick);
       GoToMiniGames();
       break;
     case kResumeTag:
-      audio.playEffect(kClick);
+      Sound::play(kClick);
       closeBoard();
       break;
     case kReplayTag:
       if (style_.pay == Pay::OnLeaving) payRound();
-      audio.playEffect(kClick);
+      Sound::play(kClick);
       SceneFlow::go(style_.id, style_.id);  // a fresh round: score 0, 60 s
       break;
     default:
@@ -306,7 +275,7 @@ void MinigameFrame::keyBackClicked() {
 }
 
 bool MinigameFrame::isBoardPart(const Node* node) const {
-  if (node == coverMenu_ || node == pauseBoard_ || node == caption_ || node == boardScore_) {
+  if (node == cover_.menu || node == pauseBoard_ || node == caption_ || node == boardScore_) {
     return true;
   }
   for (Menu* menu : boardMenus_) {

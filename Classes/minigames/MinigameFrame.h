@@ -2,8 +2,9 @@
 // 60 s countdown, the pause board (which is also the end-of-round board) with its menu, resume
 // and replay buttons, the coins a round pays, the next minigame it unlocks, and the ways out.
 //
-// A minigame derives from it, describes how its frame differs in a Style, builds its play field
-// in buildPlayField() and plays through the touch hooks. The frame delivers touches to the game
+// A minigame is a scene of the kit on this frame (SceneLayer<Game, MinigameFrame>): it hands the
+// frame a Style saying how its frame differs, builds its play field in buildPlayField() and plays
+// through the touch hooks. The frame delivers touches to the game
 // only while the round runs: once it is over (time-out or the game's own end) a touch that ends
 // later judges nothing and pays nothing, and a cancelled touch ends like a lifted one.
 #pragma once
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/FullScreenCover.h"
 #include "app/SceneFlow.h"
 #include "engine/engine.h"
 
@@ -71,27 +73,11 @@ class MinigameFrame : public pe::Layer {
  protected:
   explicit MinigameFrame(Style style);
 
-  // A new game layer, built (null if its set-up fails), and a new scene holding it.
-  template <class Game>
-  static Game* createGame() {
-    Game* game = new Game();
-    if (game->init()) {
-      game->autorelease();
-      return game;
-    }
-    delete game;
-    return nullptr;
-  }
-  template <class Game>
-  static pe::Scene* sceneWith() {
-    pe::Scene* scene = pe::Scene::create();
-    if (Game* game = Game::create()) scene->addChild(game);
-    return scene;
-  }
-
-  // Builds the frame around the game's play field: call once, from the game's create().
+ public:
+  // Builds the frame around the game's play field (the scene kit's create() calls it once).
   bool init();
 
+ protected:
   // ---- Hooks ----
   virtual void buildPlayField() {}
   // The countdown's per-second work, after the time label shows `secondsLeft`.
@@ -145,7 +131,7 @@ class MinigameFrame : public pe::Layer {
   bool paid_ = false;
   bool boardOpen_ = false;
 
-  pe::Menu* coverMenu_ = nullptr;
+  FullScreenCover cover_;
   pe::Sprite* scoreBoard_ = nullptr;
   pe::Label* scoreLabel_ = nullptr;
   pe::Menu* pauseMenu_ = nullptr;
