@@ -86,7 +86,7 @@ TEST_F(FruitPuzzleTest, ASolvedPuzzleScoresAndTheNextFollowsAfterItsPause) {
     drag(wrong.at, {500, 600});
     EXPECT_EQ(fruitNode(wrong.fruit)->getPosition(), wrong.at);
     while (game()->puzzleNo() == c.puzzle && runtime().time() - liftedAt < 2) frames(1);
-    EXPECT_NEAR(runtime().time() - liftedAt, c.pause, 1.5 / 60);
+    EXPECT_NEAR(runtime().time() - liftedAt, c.pause, 1e-6);  // in the frame it falls due
     EXPECT_EQ(game()->puzzleNo(), 17);
   }
 }
