@@ -62,3 +62,40 @@ TEST_F(MouthArtTest, EveryMouthPictureIsDrawnWhereTheFruitIsEaten) {
         << "drawn mouth centre (" << centre.x << ", " << centre.y << ")";
   }
 }
+
+class TitleArtTest : public TitleTest {};
+
+// The opened fan (toggle, sound, share) may touch the title image only at a corner: none of the
+// opaque pixels under it lies in the middle of the image's drawn area or along a whole edge.
+TEST_F(TitleArtTest, TheOpenedSettingsFanCoversAtMostACornerOfTheTitleInEveryLanguage) {
+  for (int language = 0; language <= 10; ++language) {
+    SCOPED_TRACE(language);
+    StartupScreen* screen = openTitle(language);
+    ASSERT_NE(screen, nullptr);
+    wait(2.5);  // the logo has landed and turned; its idle motion starts at 5 s
+    tapNode(screen->settingsToggle);
+    wait(1.2);  // the two buttons have slid out
+    std::vector<Rect> fan;
+    for (const Node* item : {screen->settingsToggle, screen->soundButton, screen->shareButton})
+      fan.push_back(worldBox(item));
+    ASSERT_GT(fan[2].getMinX(), fan[0].getMaxX());  // opened: the share button is out to the right
+
+    const std::string image = screen->titleLogo->getImageName();
+    std::vector<Vec2> opaque = opaqueWorldPixels(screen->titleLogo, image);
+    ASSERT_FALSE(opaque.empty()) << image;
+    Rect drawn = boundsOf(opaque);
+    // A corner: within a quarter of the drawn width and a third of its height of one corner.
+    const float cornerW = drawn.size.width / 4, cornerH = drawn.size.height / 3;
+    int covered = 0, outsideCorner = 0;
+    for (Vec2 p : opaque) {
+      bool under =
+          std::any_of(fan.begin(), fan.end(), [&](const Rect& r) { return r.containsPoint(p); });
+      if (!under) continue;
+      ++covered;
+      bool nearX = p.x <= drawn.getMinX() + cornerW || p.x >= drawn.getMaxX() - cornerW;
+      bool nearY = p.y <= drawn.getMinY() + cornerH || p.y >= drawn.getMaxY() - cornerH;
+      outsideCorner += !(nearX && nearY);
+    }
+    EXPECT_EQ(outsideCorner, 0) << image << ": " << covered << " opaque pixels under the fan";
+  }
+}

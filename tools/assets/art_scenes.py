@@ -176,70 +176,137 @@ def register_backgrounds():
 
 # ---------------------------------------------------------------- titles and languages
 
-# The game's title in each language, with the font that writes it.
+# The game's title in each language: its two lines, the font that writes them, and where the
+# title screen puts the picture (scale, rest x and y), which decides where the settings fan is.
 TITLES = [
-    ("Title_Chinese(Simplified).png", "我的熊猫朋友", "cjk", "zh", 0.8),
-    ("Title_French.png", "Mon ami le panda", "comic", None, 0.8),
-    ("Title_German.png", "Mein Panda-Freund", "comic", None, 0.8),
-    ("Title_Spanish.png", "Mi amigo panda", "comic", None, 0.8),
-    ("Title_Russian.png", "Мой друг панда", "dejavu", None, 1.0),
-    ("Title_Korea.png", "내 친구 판다", "cjk", "ko", 0.8),
-    ("Title_Japanese.png", "パンダのおともだち", "cjk", "ja", 0.8),
-    ("Title_Dutch.png", "Mijn pandavriend", "comic", None, 0.8),
-    ("Title_Arabic.png", "صديقي الباندا", "arabic", "ar", 0.8),
-    ("Title_Hindi.png", "मेरा दोस्त पांडा", "devanagari", "hi", 0.8),
-    ("Title_English.png", "My Panda Friend", "comic", None, 1.0),
+    ("Title_Chinese(Simplified).png", ("我的熊猫", "朋友"), "cjk", "zh", 0.8, 430, 356),
+    ("Title_French.png", ("Mon ami le", "panda"), "comic", None, 0.8, 500, 356),
+    ("Title_German.png", ("Mein Panda-", "Freund"), "comic", None, 0.8, 500, 356),
+    ("Title_Spanish.png", ("Mi amigo", "panda"), "comic", None, 0.8, 480, 356),
+    ("Title_Russian.png", ("Мой друг", "панда"), "dejavu", None, 1.0, 500, 356),
+    ("Title_Korea.png", ("내 친구", "판다"), "cjk", "ko", 0.8, 430, 356),
+    ("Title_Japanese.png", ("パンダの", "おともだち"), "cjk", "ja", 0.8, 500, 356),
+    ("Title_Dutch.png", ("Mijn panda-", "vriend"), "comic", None, 0.8, 500, 356),
+    ("Title_Arabic.png", ("صديقي", "الباندا"), "arabic_round", "ar", 0.8, 480, 366),
+    ("Title_Hindi.png", ("मेरा दोस्त", "पांडा"), "devanagari", "hi", 0.8, 500, 356),
+    ("Title_English.png", ("My Panda", "Friend"), "comic", None, 1.0, 500, 366),
 ]
 TITLE_SHOWN = (640, 260)   # on-screen size; pictures shown at 0.8 are drawn 1.25 times larger
 LETTER_COLORS = [(255, 120, 150, 255), (255, 170, 70, 255), (110, 190, 110, 255), (90, 160, 240, 255), (180, 120, 230, 255)]
+# The title screen's settings fan, opened: the toggle at (90, 350) and its two buttons 115 apart
+# to its right, each 100 x 100; the logo drifts 10 to the left at most.
+FAN_RIGHT, FAN_TOP, FAN_DRIFT = 370 + 10, 400, 10
+# Scripts whose letters join or stack are coloured word by word, the others letter by letter.
+SHAPED = ("arabic_round", "devanagari")
+RIM = 11   # the white sticker rim around the letters' plum outline
 
 
-def title(c, w, h, text, kind, lang):
+def _units(c, s, kind, lang):
+    """(text, colour step) pieces of a line: letters, or words for shaped scripts."""
+    if kind in SHAPED:
+        return s.split(" ")
+    return list(s)
+
+
+def lettering_sizes(c, lines, kind, lang, boxes, k=1.0):
+    """The font size of each line that fits its box with the rims; a second line stays in step."""
+    sizes = []
+    for t, (x0, y0, x1, y1) in zip(lines, boxes):
+        size = (y1 - y0) * 1.1
+        while size > 10:
+            tw, th = c.text_size(t, size, kind, lang or "zh")
+            if tw + 2 * RIM * k + 8 * k <= x1 - x0 and th + 2 * RIM * k <= y1 - y0:
+                break
+            size *= 0.96
+        sizes.append(size)
+    if len(sizes) == 2:
+        sizes[1] = min(sizes[1], sizes[0] * 1.6)
+    return sizes
+
+
+def lettering(c, lines, kind, lang, boxes, k=1.0, rtl=False, align=("left", "centre"), color_base=0):
+    """The game's lettering: one colour per letter (per word where letters join), a plum outline
+    and a white sticker rim. lines[i] is fitted into boxes[i] = (x0, y0, x1, y1) in canvas units."""
+    lang_ = lang or "zh"
+    direction = "rtl" if rtl else None
+    fnt = lambda size: vec.font(kind, int(size * c.ss), lang_)
+    sizes = lettering_sizes(c, lines, kind, lang, boxes, k)
+    colour = color_base
+    for li, (t, size, (x0, y0, x1, y1)) in enumerate(zip(lines, sizes, boxes)):
+        f = fnt(size)
+        units = _units(c, t, kind, lang)
+        gap = c.draw.textlength(" ", font=f) / c.ss
+        widths = [c.draw.textlength(u, font=f, direction=direction, language=lang_ if kind in ("cjk",) + SHAPED else None)
+                  / c.ss for u in units]
+        total = sum(widths) + (gap * (len(units) - 1) if kind in SHAPED else 0)
+        where = align[li] if not rtl else "right" if li == 0 else align[li]
+        if where == "left":
+            x = x0 + 12 * k
+        elif where == "right":
+            x = x1 - 12 * k - total
+        else:
+            x = (x0 + x1) / 2 - total / 2
+        # centre the drawn letters (not the font's line box) in the box
+        kw = {"direction": direction} if direction else {}
+        if kind in ("cjk",) + SHAPED:
+            kw["language"] = lang_
+        bb = c.draw.textbbox((0, 0), t, font=f, anchor="lm", **kw)
+        cy = (y0 + y1) / 2 - (bb[1] + bb[3]) / 2 / c.ss
+        spots = []
+        order = list(zip(units, widths))
+        if rtl:
+            order = order[::-1]   # the first word stands at the right
+        for u, uw in order:
+            spots.append((x, u))
+            x += uw + (gap if kind in SHAPED else 0)
+        for rim, ink in ((RIM * k, WHITE), (6 * k, INK)):
+            for x, u in spots:
+                if u.strip():
+                    col = WHITE if ink == WHITE else INK
+                    c.text(x, cy, u, size, col, kind, anchor="lm", stroke=rim, stroke_fill=col, lang=lang_,
+                           direction=direction)
+        for x, u in (spots[::-1] if rtl else spots):
+            if u.strip():
+                c.text(x, cy, u, size, LETTER_COLORS[colour % len(LETTER_COLORS)], kind, anchor="lm", lang=lang_,
+                       direction=direction)
+                colour += 1
+    return sizes
+
+
+def title(c, w, h, lines, kind, lang, scale, logo_x, logo_y):
     k = w / TITLE_SHOWN[0]
     c.unit = 1.0
-    # a soft cloud plate behind the words
-    plate = [vec.rrect_pts(20 * k, 40 * k, w - 20 * k, h - 30 * k, 90 * k)]
-    for i in range(7):
-        plate.append(vec.circle_pts(60 * k + i * (w - 120 * k) / 6, 46 * k + (i % 2) * 12 * k, 44 * k))
-    c.group(plate, (255, 255, 255, 235), (255, 190, 210, 255), 6 * k)
-    # bamboo leaves and a paw
-    for x, rot in ((70 * k, -30), (w - 70 * k, 30)):
-        c.poly(vec.ellipse_pts(x, h - 40 * k, 42 * k, 13 * k, rot=rot), (120, 200, 100, 255), INK, 3 * k)
-    # long titles go on two lines, split at the blank nearest the middle
-    lines = [text]
-    if " " in text and len(text) > 9:
-        cut = min((i for i, ch in enumerate(text) if ch == " "), key=lambda i: abs(i - len(text) / 2))
-        lines = [text[:cut], text[cut + 1:]]
-    lang_ = lang or "zh"
-    size = 150 * k
-    while size > 20:
-        sizes = [c.text_size(t, size, kind, lang_) for t in lines]
-        if max(sw for sw, _ in sizes) <= w - 120 * k and size * 1.05 * len(lines) <= h - 110 * k:
-            break
-        size *= 0.95
-    step = size * 1.02
-    top = h * 0.53 - step * (len(lines) - 1) / 2
-    for li, t in enumerate(lines):
-        cy = top + li * step
-        if kind == "comic":
-            # one colour per letter, the way children's logos look
-            tw, _ = c.text_size(t, size, kind)
-            x = w / 2 - tw / 2
-            for i, ch in enumerate(t):
-                if ch != " ":
-                    c.text(x, cy, ch, size, LETTER_COLORS[(i + li * 2) % len(LETTER_COLORS)], kind, anchor="lm",
-                           stroke=7 * k, stroke_fill=INK)
-                x += c.draw.textlength(ch, font=vec.font(kind, int(size * c.ss))) / c.ss
-        else:
-            c.text(w / 2, cy, t, size, LETTER_COLORS[li * 3 % len(LETTER_COLORS)], kind, stroke=7 * k, stroke_fill=INK,
-                   lang=lang_, direction="rtl" if lang == "ar" else None)
+    # the fan's corner in the picture's own units: left of `gap_x` and below `gap_y` stays empty,
+    # with a margin of 8 around the fan's buttons
+    left = logo_x - TITLE_SHOWN[0] / 2
+    top = logo_y + TITLE_SHOWN[1] / 2
+    gap_x = (FAN_RIGHT + 8 - left) * k
+    gap_y = (top - FAN_TOP - 8) * k
+    rtl = lang == "ar"
+    ow = 5 * k
+    # a soft cloud plate behind the words, in two pieces: a band along the top and a block below it
+    # on the right; its outline stays inside the gap's edges too
+    boxes = [(10 * k, 0, w - 10 * k, gap_y), (gap_x + 4 * k, gap_y, w - 10 * k, h - 6 * k)]
+    # the lower plate is as wide as its line needs
+    size2 = lettering_sizes(c, lines, kind, lang, boxes, k)[1]
+    tw2, _ = c.text_size(lines[1], size2, kind, lang or "zh")
+    mid2 = (boxes[1][0] + boxes[1][2]) / 2
+    block_left = max(gap_x + ow, mid2 - tw2 / 2 - (RIM + 30) * k)
+    band = vec.rrect_pts(10 * k, 14 * k, w - 10 * k, gap_y - ow, 34 * k)
+    block = vec.rrect_pts(block_left, gap_y - 40 * k, w - 10 * k, h - 10 * k, 46 * k)
+    plate = [band, block]
+    for i in range(6):
+        plate.append(vec.circle_pts(50 * k + i * (w - 100 * k) / 5, 22 * k + (i % 2) * 8 * k, 20 * k))
+    c.group(plate, (255, 252, 246, 235), (255, 190, 210, 255), ow)
+    c.poly(vec.ellipse_pts(w - 40 * k, h - 24 * k, 30 * k, 10 * k, rot=-30), (120, 200, 100, 255), INK, 2.5 * k)
+    lettering(c, lines, kind, lang, boxes, k, rtl=rtl, align=("left", "centre"))
 
 
 def register_titles():
-    for name, text, kind, lang, scale in TITLES:
+    for name, lines, kind, lang, scale, x, y in TITLES:
         w, h = int(round(TITLE_SHOWN[0] / scale)), int(round(TITLE_SHOWN[1] / scale))
-        reg(name, w, h, "title '%s'; shown at %.1f" % (text, scale),
-            lambda c, w, h, t=text, k=kind, l=lang: title(c, w, h, t, k, l))
+        reg(name, w, h, "title '%s'; shown at %.1f" % (" ".join(lines), scale),
+            lambda c, w, h, a=(lines, kind, lang, scale, x, y): title(c, w, h, *a))
 
 
 LANGUAGES = [

@@ -605,8 +605,10 @@ def register_title():
             c.rrect(x - 10, 180, x + 10, h, 8, (120, 190, 100, 255), INK, 2)
             for y in range(230, h, 90):
                 c.line([(x - 10, y), (x + 10, y)], (90, 150, 80, 255), 3)
-        c.sticker(art_panda.seated_picture(4), w / 2, 330, h=330)
-        c.text(w / 2, 110, "Panda Friend", 84, (255, 130, 160, 255), "comic", stroke=7, stroke_fill=WHITE)
+        c.sticker(art_panda.seated_picture(4), w / 2, 315, h=290)
+        # the game's name, lettered as on the English title
+        from art_scenes import lettering
+        lettering(c, ["My Panda Friend"], "comic", None, [(150, 40, w - 150, 170)], 1.0, align=("centre",))
         # paw prints
         for x, y in ((200, 600), (260, 660), (760, 640), (820, 590)):
             c.ellipse(x, y, 16, 13, fill=(255, 200, 214, 200))
@@ -621,8 +623,10 @@ def register_title():
 
     def title_panda(c, w, h, eyes):
         c.sticker(art_panda.seated_picture(4, eyes), w / 2, h / 2, h=h - 4)
-    reg("panda.png", 240, 286, "title panda (jumps in, blinks)", lambda c, w, h: title_panda(c, w, h, "open"))
-    reg("PandaCloseEye.png", 240, 286, "title panda with its eyes shut (blink frame)", lambda c, w, h: title_panda(c, w, h, "shut"))
+    # at rest at (448, 621) it sits on the logo's top edge, clear of the screen's top and the play button
+    reg("panda.png", 200, 260, "title panda (jumps in, blinks; at rest it sits on the logo)",
+        lambda c, w, h: title_panda(c, w, h, "open"))
+    reg("PandaCloseEye.png", 200, 260, "title panda with its eyes shut (blink frame)", lambda c, w, h: title_panda(c, w, h, "shut"))
     round_button("play.png", 160, (120, 210, 110, 255), "play", "title play button", 0.34)
     round_button("multilanguage.png", 160, (110, 170, 250, 255), "globe", "language button (globe); shown at 0.75", 0.4)
 

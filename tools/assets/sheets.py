@@ -245,7 +245,7 @@ def scenes(res, here):
     shots.append(("title screen with the language pop-up", c))
 
     c = L("bgMain.png")
-    for i, (name, _, _, _, scale) in enumerate(__import__("art_scenes").TITLES):
+    for i, (name, _, _, _, scale, *_) in enumerate(__import__("art_scenes").TITLES):
         place(c, L(name), 180 + (i % 3) * 330, 660 - (i // 3) * 180, scale * 0.5)
     shots.append(("the eleven titles (at half their shown size)", c))
 

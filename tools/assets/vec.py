@@ -40,6 +40,7 @@ FONT_DIR = {
     "condensed": "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf",
     "dejavu": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "arabic": "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf",
+    "arabic_round": "/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf",
     "devanagari": "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf",
     "cjk": "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
 }
@@ -285,7 +286,7 @@ class Canvas:
         kw = {}
         if direction:
             kw["direction"] = direction
-        if lang and kind in ("arabic", "devanagari", "cjk"):
+        if lang and kind in ("arabic", "arabic_round", "devanagari", "cjk"):
             kw["language"] = {"zh": "zh", "ja": "ja", "ko": "ko", "ar": "ar", "hi": "hi"}.get(lang, lang)
         self.draw.text((X * self.ss, Y * self.ss), s, font=f, fill=fill, anchor=anchor,
                        stroke_width=int(stroke * self.unit * self.ss), stroke_fill=stroke_fill, **kw)
