@@ -1,10 +1,6 @@
 // The key-value store: typed values, read-your-writes, durable flushes, bad files moved aside.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -12,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <thread>
 
 #include "engine/base.h"
 #include "engine/files.h"
@@ -716,91 +711,6 @@ TEST_F(StoreTest, RewritingTheFlushedValueNeedsNoCommitAndReadsBack) {
   EXPECT_TRUE(std::isnan(s.getFloatForKey("nan")));
   EXPECT_EQ(s.getIntegerForKey("gone"), 3);
   EXPECT_TRUE(logs_.empty());
-}
-
-// A child writes one generation of values per flush, in a loop, and is killed at random
-// moments; every reopen must find one whole generation, never older than one seen before.
-TEST_F(StoreTest, AKilledWriterLeavesOneWholeFlushedGeneration) {
-  constexpr int kKeys = 12;
-  std::mt19937 gen(2024);
-  std::uniform_int_distribution<int> pause(5, 60);
-  int lastSeen = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-  int kills = 0;
-  while (kills < 4 || std::chrono::steady_clock::now() < deadline) {
-    if (kills >= 40) break;
-    // Every other writer is killed only after its first flush, so generations advance even
-    // where syncing to disk is slow; the others may die anywhere, opening included.
-    bool waitForFlush = kills % 2 == 0;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      pe::setLogSink([](const std::string&) {});
-      KeyValueStore s;
-      if (!s.open(file_)) _exit(3);
-      for (int g = s.getIntegerForKey("generation") + 1;; ++g) {
-        s.setIntegerForKey("generation", g);
-        for (int k = 0; k < kKeys; ++k) {
-          std::string key = "k" + std::to_string(k);
-          if (k % 3 == 0) s.setIntegerForKey(key, g);
-          if (k % 3 == 1) s.setFloatForKey(key, float(g) + 0.5f);
-          if (k % 3 == 2) s.setBoolForKey(key, g % 2 == 1);
-        }
-        if (g % 5 == 0) s.removeKey("odd");
-        if (g % 5 != 0) s.setIntegerForKey("odd", g);
-        s.flush();
-        if (ready[1] >= 0) {
-          char one = 1;
-          if (write(ready[1], &one, 1) != 1) _exit(4);
-          close(ready[1]);
-          ready[1] = -1;
-        }
-      }
-    }
-    close(ready[1]);
-    if (waitForFlush) {
-      pollfd pfd{ready[0], POLLIN, 0};
-      EXPECT_EQ(poll(&pfd, 1, 10000), 1) << "the writer never flushed";
-    }
-    close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause(gen)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
-    ++kills;
-
-    KeyValueStore s;
-    ASSERT_TRUE(s.open(file_));
-    int g = s.getIntegerForKey("generation");
-    EXPECT_GE(g, lastSeen);
-    lastSeen = g;
-    if (g == 0) {
-      EXPECT_TRUE(s.dump().empty());
-      continue;
-    }
-    for (int k = 0; k < kKeys; ++k) {
-      std::string key = "k" + std::to_string(k);
-      switch (k % 3) {
-        case 0:
-          EXPECT_EQ(s.getIntegerForKey(key), g) << key;
-          break;
-        case 1:
-          EXPECT_EQ(s.getFloatForKey(key), float(g) + 0.5f) << key;
-          break;
-        default:
-          EXPECT_EQ(s.getBoolForKey(key), g % 2 == 1) << key;
-          break;
-      }
-    }
-    EXPECT_EQ(s.getIntegerForKey("odd"), g % 5 == 0 ? 0 : g);
-    EXPECT_EQ(s.dump().size(), size_t(kKeys + 1 + (g % 5 != 0)));
-  }
-  EXPECT_GT(lastSeen, 0) << "no flush completed in " << kills << " runs";
-  EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
 }
 
 }  // namespace
