@@ -99,3 +99,27 @@ TEST_F(TitleArtTest, TheOpenedSettingsFanCoversAtMostACornerOfTheTitleInEveryLan
     EXPECT_EQ(outsideCorner, 0) << image << ": " << covered << " opaque pixels under the fan";
   }
 }
+
+// The language box's drawn plate frames the eleven buttons with the same margin on every side.
+TEST_F(TitleArtTest, TheLanguageBoxFramesItsButtonsWithEvenMargins) {
+  StartupScreen* screen = openTitle();
+  ASSERT_NE(screen, nullptr);
+  screen->MultiLanguagePopUp();
+  frames(2);
+  ASSERT_NE(lan, nullptr);
+  std::vector<Vec2> corners;
+  for (const MenuItemImage* button : lan->languageButtons) {
+    Rect b = worldBox(button);
+    corners.push_back({b.getMinX(), b.getMinY()});
+    corners.push_back({b.getMaxX(), b.getMaxY()});
+  }
+  Rect grid = boundsOf(corners);
+  Rect plate = boundsOf(opaqueWorldPixels(lan->box, "PopUp_Box.png"));
+  float left = grid.getMinX() - plate.getMinX(), right = plate.getMaxX() - grid.getMaxX();
+  float bottom = grid.getMinY() - plate.getMinY(), top = plate.getMaxY() - grid.getMaxY();
+  for (float margin : {left, right, bottom, top}) {
+    EXPECT_GT(margin, 20.0f);
+    EXPECT_NEAR(margin, left, 4.0f)
+        << "left " << left << ", right " << right << ", bottom " << bottom << ", top " << top;
+  }
+}

@@ -34,25 +34,32 @@ def floor_boards(c, w, h, y0, color):
 
 
 def bg_home(c, w, h):
+    """The room. The wall pieces keep clear of what the home screen puts over them (in this
+    picture's y-down pixels): the bars along the top (down to y 100), the signs on the right (from
+    x 829), the photo frame and the food panel on the left (to x 125), the lamp (from y 399) and
+    the panda's head (from y 270)."""
     wallpaper(c, w, h, (255, 236, 214, 255), (255, 220, 200, 255), (255, 205, 190, 255), 540)
-    # window with sky
-    c.rrect(600, 60, 860, 300, 16, (250, 250, 250, 255), INK, 5)
-    c.vgrad(616, 76, 844, 284, (160, 214, 250, 255), (220, 240, 255, 255))
-    c.circle(800, 120, 26, (255, 230, 110, 255))
-    for x, y in ((660, 150), (700, 140)):
-        c.circle(x, y, 22, (255, 255, 255, 240))
-    c.line([(730, 76), (730, 284)], (250, 250, 250, 255), 10, caps=False)
-    c.line([(616, 180), (844, 180)], (250, 250, 250, 255), 10, caps=False)
-    c.rrect(580, 40, 880, 70, 10, (236, 140, 160, 255), INK, 4)
+    # window with sky, under its curtain rail
+    x0, y0, x1, y1 = 588, 124, 800, 262
+    c.rrect(x0, y0, x1, y1, 14, (250, 250, 250, 255), INK, 5)
+    c.vgrad(x0 + 14, y0 + 14, x1 - 14, y1 - 14, (160, 214, 250, 255), (220, 240, 255, 255))
+    c.circle(752, 164, 20, (255, 230, 110, 255))
+    for x, y in ((640, 190), (672, 182)):
+        c.circle(x, y, 17, (255, 255, 255, 240))
+    c.line([((x0 + x1) / 2, y0 + 14), ((x0 + x1) / 2, y1 - 14)], (250, 250, 250, 255), 8, caps=False)
+    c.line([(x0 + 14, (y0 + y1) / 2), (x1 - 14, (y0 + y1) / 2)], (250, 250, 250, 255), 8, caps=False)
+    c.rrect(x0 - 12, y0 - 16, x1 + 12, y0 + 2, 8, (236, 140, 160, 255), INK, 3.5)
+    for x in (x0 - 4, x1 + 4):
+        c.poly(vec.ellipse_pts(x, (y0 + y1) / 2, 12, (y1 - y0) / 2 + 6), (255, 186, 200, 255), INK, 3)
     floor_boards(c, w, h, 540, (220, 168, 120, 255))
     c.ellipse(520, 700, 300, 60, fill=(150, 200, 240, 255), outline=(110, 160, 210, 255), ow=4)
     c.ellipse(520, 700, 240, 42, fill=(180, 220, 250, 255))
-    # bamboo plant in the corner
-    c.rrect(740, 560, 820, 640, 10, (240, 150, 110, 255), INK, 4)
-    for i, x in enumerate((760, 780, 800)):
-        top = 330 + i * 30
-        c.rrect(x - 6, top, x + 6, 565, 5, (130, 200, 100, 255), INK, 2)
-        c.poly(vec.ellipse_pts(x + 22, top + 30, 24, 8, rot=-30), (110, 190, 90, 255), INK, 2)
+    # a low pot of bamboo shoots on the floor, below where the title's logo ends (y 545)
+    c.rrect(736, 590, 804, 648, 10, (240, 150, 110, 255), INK, 4)
+    for i, (x, top) in enumerate(((752, 556), (770, 548), (788, 560))):
+        c.rrect(x - 5, top, x + 5, 594, 4, (130, 200, 100, 255), INK, 2)
+        c.poly(vec.ellipse_pts(x + (12 if i != 1 else -12), top + 12, 12, 5, rot=-25 if i != 1 else 25),
+               (110, 190, 90, 255), INK, 2)
 
 
 def bg_kitchen(c, w, h):
@@ -309,11 +316,12 @@ def register_titles():
             lambda c, w, h, a=(lines, kind, lang, scale, x, y): title(c, w, h, *a))
 
 
+# The chooser's names, all in Noto Sans Bold of the script, so they share one weight.
 LANGUAGES = [
-    ("中文", "cjk", "zh", "cn"), ("Français", "comic", None, "fr"), ("Deutsch", "comic", None, "de"),
-    ("Español", "comic", None, "es"), ("Русский", "dejavu", None, "ru"), ("한국어", "cjk", "ko", "kr"),
-    ("日本語", "cjk", "ja", "jp"), ("Nederlands", "comic", None, "nl"), ("العربية", "arabic", "ar", "ar"),
-    ("हिन्दी", "devanagari", "hi", "in"), ("English", "comic", None, "en"),
+    ("中文", "cjk", "zh", "cn"), ("Français", "noto", None, "fr"), ("Deutsch", "noto", None, "de"),
+    ("Español", "noto", None, "es"), ("Русский", "noto", None, "ru"), ("한국어", "cjk", "ko", "kr"),
+    ("日本語", "cjk", "ja", "jp"), ("Nederlands", "noto", None, "nl"), ("العربية", "arabic", "ar", "ar"),
+    ("हिन्दी", "devanagari", "hi", "in"), ("English", "noto", None, "en"),
 ]
 
 
@@ -391,14 +399,24 @@ def flag(c, x0, y0, x1, y1, code):
 def language_button(c, w, h, label, kind, lang, code):
     c.rrect(8, 12, w - 8, h - 4, 30, vec.darker((255, 236, 210, 255), 0.3))
     c.rrect(8, 8, w - 8, h - 10, 30, (255, 246, 226, 255), INK, 4)
-    flag(c, 30, 24, w - 30, 138, code)
-    c.rrect(30, 148, w - 30, h - 24, 20, WHITE, INK, 3)
-    size = 42
-    tw, _ = c.text_size(label, size, kind, lang or "zh")
-    while tw > w - 80 and size > 12:
-        size *= 0.92
-        tw, _ = c.text_size(label, size, kind, lang or "zh")
-    c.text(w / 2, (148 + h - 24) / 2, label, size, INK, kind, lang=lang or "zh", direction="rtl" if lang == "ar" else None)
+    flag(c, 30, 22, w - 30, 122, code)
+    # the name's label; the name, measured as drawn (marks above and below included), fits inside
+    x0, y0, x1, y1 = 30, 132, w - 30, h - 22
+    c.rrect(x0, y0, x1, y1, 20, WHITE, INK, 3)
+    lang_ = lang or "zh"
+    kw = {"language": lang_} if kind in ("cjk", "arabic", "devanagari") else {}
+    if lang == "ar":
+        kw["direction"] = "rtl"
+    size = 52
+    while size > 12:
+        f = vec.font(kind, int(size * c.ss), lang_)
+        bb = c.draw.textbbox((0, 0), label, font=f, anchor="mm", **kw)
+        if (bb[2] - bb[0]) / c.ss <= x1 - x0 - 36 and (bb[3] - bb[1]) / c.ss <= y1 - y0 - 14:
+            break
+        size *= 0.95
+    cx = (x0 + x1) / 2 - (bb[0] + bb[2]) / 2 / c.ss
+    cy = (y0 + y1) / 2 - (bb[1] + bb[3]) / 2 / c.ss
+    c.text(cx, cy, label, size, INK, kind, lang=lang_, direction="rtl" if lang == "ar" else None)
 
 
 def register_languages():

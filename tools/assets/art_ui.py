@@ -177,16 +177,19 @@ def register_home():
     reg("Lamp1.png", 150, 230, "bedside lamp, lit (tap to sleep)", lambda c, w, h: lamp(c, w, h, True))
     reg("Lamp2.png", 150, 230, "bedside lamp, switched off", lambda c, w, h: lamp(c, w, h, False))
 
+    # hangs at (52, 725) from near its top: small enough to stay on screen as it rocks, left of the
+    # energy bar, and wholly behind the food panel when that opens
     def photo(c, w, h):
-        c.line([(w * 0.52, 4), (18, 52), ], (150, 110, 70, 255), 3)
-        c.line([(w * 0.52, 4), (w - 18, 52)], (150, 110, 70, 255), 3)
-        c.circle(w * 0.52, 6, 5, (120, 120, 130, 255), INK, 1.5)
-        c.rrect(8, 40, w - 8, h - 8, 12, (236, 140, 160, 255), INK, 4)
-        c.rrect(22, 54, w - 22, h - 22, 6, (190, 230, 250, 255), INK, 2)
-        c.rrect(22, h - 60, w - 22, h - 22, 4, (150, 210, 120, 255))
-        c.sticker(art_panda.seated_picture(1), w / 2, h - 70, h=86)
-        c.circle(40, 72, 10, (255, 230, 110, 255))
-    reg("phot-frame.png", 150, 180, "photo frame with a panda picture; hangs from its top", photo)
+        nail = (w * 0.52, 4)
+        c.line([nail, (14, 34)], (150, 110, 70, 255), 2.5)
+        c.line([nail, (w - 14, 34)], (150, 110, 70, 255), 2.5)
+        c.circle(nail[0], 5, 4, (120, 120, 130, 255), INK, 1.5)
+        c.rrect(6, 26, w - 6, h - 6, 10, (236, 140, 160, 255), INK, 3.5)
+        c.rrect(16, 36, w - 16, h - 16, 5, (190, 230, 250, 255), INK, 2)
+        c.rrect(16, h - 40, w - 16, h - 16, 3, (150, 210, 120, 255))
+        c.sticker(art_panda.seated_picture(1), w / 2, h - 48, h=56)
+        c.circle(30, 50, 7, (255, 230, 110, 255))
+    reg("phot-frame.png", 96, 112, "photo frame with a panda picture; hangs from its top", photo)
 
     def bowl(c, w, h, fruits=True):
         if fruits:
@@ -296,13 +299,17 @@ def register_home():
         icon(c, "close", w / 2, h / 2, 26)
     reg("CloseSelected.png", 100, 100, "rub-counter spot (never shown)", spot)
 
+    # a cupboard at the left edge, centred at (-14, 430): tall enough that the open panel hides the
+    # photo frame above it whole, instead of letting it peek out over the top
     def panel(c, w, h):
-        c.rrect(-40, 8, w - 8, h - 8, 40, (236, 196, 140, 255), INK, 5)
-        c.rrect(-40, 24, w - 24, h - 24, 30, (250, 222, 176, 255))
-        for k in range(1, 5):
-            y = 8 + (h - 16) * k / 5
+        top = 8
+        c.rrect(-40, top, w - 8, h - 8, 40, (236, 196, 140, 255), INK, 5)
+        c.rrect(-40, top + 16, w - 24, h - 24, 30, (250, 222, 176, 255))
+        # shelves under the five slots (at 628, 535, 432, 331 and 237 on screen, 735 at the top)
+        for slot in (580, 484, 382, 284):
+            y = 735 - slot
             c.line([(120, y), (w - 30, y)], (214, 170, 120, 255), 3)
-    reg("PANNELE.png", 260, 500, "food panel: wooden shelf at the left edge (its left half is off screen)", panel)
+    reg("PANNELE.png", 260, 610, "food panel: wooden cupboard at the left edge (its left half is off screen)", panel)
 
     def cart_piece(c, w, h):
         glossy_circle(c, w / 2, h / 2, w / 2 - 6, (255, 170, 90, 255), 4)
@@ -642,15 +649,22 @@ def register_title():
     reg("PopUp_Bg.png", 1024, 768, "language pop-up: dimmed full-screen backdrop that takes stray touches",
         lambda c, w, h: c.rrect(0, 0, w, h, 1, (30, 20, 50, 150)), ss=1)
 
+    # The box is centred on the screen (10 below the middle) but the eleven buttons' grid is not: its
+    # cells span x 225..795 and y 135..695, so the plate is drawn around the grid with even margins.
     def popup_box(c, w, h):
-        c.blur_shadow(vec.rrect_pts(20, 26, w - 14, h - 8, 40), (40, 20, 60, 120), 8)
-        c.rrect(14, 14, w - 14, h - 14, 40, (255, 246, 226, 255), INK, 5)
-        c.rrect(34, 34, w - 34, h - 34, 30, (255, 230, 200, 255))
-        for i in range(14):
-            x = 60 + i * 46
-            c.circle(x, 34, 5, (255, 190, 200, 255))
-            c.circle(x, h - 34, 5, (255, 190, 200, 255))
-    reg("PopUp_Box.png", 720, 660, "language pop-up box", popup_box)
+        cx, cy = w / 2, h / 2
+        margin = 44
+        x0, x1 = 225 - margin - (512 - cx), 795 + margin - (512 - cx)
+        y0, y1 = cy - (695 + margin - 374), cy + (374 - 135 + margin)
+        c.blur_shadow(vec.rrect_pts(x0 + 6, y0 + 12, x1 + 6, y1 + 6, 40), (40, 20, 60, 120), 8)
+        c.rrect(x0, y0, x1, y1, 40, (255, 246, 226, 255), INK, 5)
+        c.rrect(x0 + 20, y0 + 20, x1 - 20, y1 - 20, 30, (255, 230, 200, 255))
+        n = 14
+        for i in range(n):
+            x = x0 + 46 + i * (x1 - x0 - 92) / (n - 1)
+            c.circle(x, y0 + 20, 5, (255, 190, 200, 255))
+            c.circle(x, y1 - 20, 5, (255, 190, 200, 255))
+    reg("PopUp_Box.png", 720, 740, "language pop-up box, its plate drawn around the buttons' grid", popup_box)
     round_button("PopUp_Close.png", 120, (240, 96, 100, 255), "close", "language pop-up close button; shown at 0.7")
 
 

@@ -39,6 +39,7 @@ FONT_DIR = {
     "comic": "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
     "condensed": "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf",
     "dejavu": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "noto": "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
     "arabic": "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf",
     "arabic_round": "/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf",
     "devanagari": "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Bold.ttf",
