@@ -74,6 +74,9 @@ class HomeScreen : public SceneLayer<HomeScreen> {
   static pe::Vec2 dustSpotPosition(int k);
   static int fruitPrice(int tag);  // 1001..1004
 
+ private:
+  friend struct HomeScreenProbe;  // the tests' reader of the few values a child cannot see
+
   // ---- Nodes ----
   pe::MenuItemImage* nightOverlay = nullptr;
   pe::Menu* nightOverlayMenu = nullptr;
@@ -131,7 +134,6 @@ class HomeScreen : public SceneLayer<HomeScreen> {
   pe::Vec2 lastTouch;
   unsigned snoringEffect = 0;
 
- private:
   void buildNeedsState();
   void buildRoom();
   void buildBars();

@@ -1,5 +1,7 @@
 #include "GameFixture.h"
 
+#include <algorithm>
+
 #include "../../tools/sim/SceneQuery.h"
 #include "title/KovMultiLanguageString.h"
 
@@ -63,6 +65,22 @@ bool GameTest::tapImage(const std::string& file, int n) {
   return true;
 }
 
+pe::Node* GameTest::anyByImage(const std::string& file, int n) {
+  pe::Node* found = nullptr;
+  int seen = 0;
+  scenequery::forEachDrawn(
+      director().getRunningScene(),
+      [&](pe::Node* node) {
+        if (!found && scenequery::imageOf(node) == file && ++seen == n) found = node;
+      },
+      false, true);
+  return found;
+}
+
+void GameTest::eachNode(const std::function<void(pe::Node*)>& fn) {
+  scenequery::forEachDrawn(director().getRunningScene(), fn, false, false);
+}
+
 pe::Rect GameTest::worldBox(const pe::Node* node) { return scenequery::worldBox(node); }
 
 std::string GameTest::runningName() {
@@ -112,4 +130,59 @@ void GameTest::clearRecords() {
   platform_->clearCalls();
   logs_.clear();
   scenes_.clear();
+}
+
+// ---- Records from a mark ----
+
+namespace {
+template <class T>
+std::vector<T> after(const std::vector<T>& all, size_t from) {
+  return std::vector<T>(all.begin() + std::min(from, all.size()), all.end());
+}
+}  // namespace
+
+GameTest::Mark GameTest::mark() const {
+  return {audioCalls().size(), platform_->calls().size(), logs_.size(), scenes_.size()};
+}
+
+std::vector<pe::AudioCall> GameTest::audioSince(const Mark& m) const {
+  return after(audioCalls(), m.audio);
+}
+
+std::vector<std::string> GameTest::effectsSince(const Mark& m) const {
+  std::vector<std::string> files;
+  for (const auto& call : audioSince(m)) {
+    if (call.kind == pe::AudioCall::Kind::Effect) files.push_back(call.file);
+  }
+  return files;
+}
+
+bool GameTest::playedSince(const Mark& m, const std::string& file) const {
+  auto files = effectsSince(m);
+  return std::find(files.begin(), files.end(), file) != files.end();
+}
+
+bool GameTest::stoppedSince(const Mark& m, unsigned id) const {
+  for (const auto& call : audioSince(m)) {
+    if (call.kind == pe::AudioCall::Kind::StopAll) return true;
+    if (call.kind == pe::AudioCall::Kind::StopEffect && call.id == id) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> GameTest::platformMethodsSince(const Mark& m) const {
+  std::vector<std::string> names;
+  for (const auto& call : after(platform_->calls(), m.platform)) names.push_back(call.method);
+  return names;
+}
+
+bool GameTest::loggedSince(const Mark& m, const std::string& text) const {
+  for (const auto& line : after(logs_, m.logs)) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::vector<GameTest::SceneShown> GameTest::scenesSince(const Mark& m) const {
+  return after(scenes_, m.scenes);
 }

@@ -12,11 +12,21 @@
 //   }
 // Time is virtual (wait(s), frames(n)); random().push(n) queues the next draws; store() is the
 // test's own temporary store; logLines(), effects(), platformCalls() and scenesShown() record
-// what the game did since the test began (clearRecords() forgets it).
+// what the game did since the test began (clearRecords() forgets it). A test of what one press
+// does takes a mark just before it and reads only what came after:
+//   Mark m = mark();
+//   back();
+//   frames(1);
+//   EXPECT_TRUE(stoppedSince(m, snore));  // not a stop-all from an earlier press
+//
+// Scenes keep their nodes and state to themselves; a test finds what the child sees in the
+// running scene: nodes by the picture they show (findByImage for shown ones, nodeShowing also
+// for hidden ones) or by class (nodesOf<T>()).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +66,22 @@ class GameTest : public ::testing::Test {
   // ---- Looking ----
   // The n-th (from 1) visible node in drawing order showing `file` (sprites and image buttons).
   pe::Node* findByImage(const std::string& file, int n = 1);
+  // The same among every node, shown or hidden, as class T (null when there is none).
+  template <class T = pe::Sprite>
+  T* nodeShowing(const std::string& file, int n = 1) {
+    return dynamic_cast<T*>(anyByImage(file, n));
+  }
+  // Whether some visible node shows `file`.
+  bool shows(const std::string& file) { return findByImage(file) != nullptr; }
+  // Every node of the running scene of class T, shown or hidden, in drawing order.
+  template <class T>
+  std::vector<T*> nodesOf() {
+    std::vector<T*> out;
+    eachNode([&](pe::Node* node) {
+      if (auto* t = dynamic_cast<T*>(node)) out.push_back(t);
+    });
+    return out;
+  }
   // Taps the centre of that node's world bounding box; false (and a test failure) if none.
   bool tapImage(const std::string& file, int n = 1);
   pe::Rect worldBox(const pe::Node* node);
@@ -89,9 +115,26 @@ class GameTest : public ::testing::Test {
   const std::vector<SceneShown>& scenesShown() const { return scenes_; }
   void clearRecords();  // forgets effects, platform calls, log lines and scenes so far
 
+  // ---- Records from a mark ----
+  struct Mark {
+    size_t audio = 0, platform = 0, logs = 0, scenes = 0;
+  };
+  Mark mark() const;  // what has been recorded so far; the views below start after it
+  std::vector<pe::AudioCall> audioSince(const Mark& m) const;
+  std::vector<std::string> effectsSince(const Mark& m) const;  // effect files, in order
+  bool playedSince(const Mark& m, const std::string& file) const;
+  // Effect `id` stopped, on its own or by a stop-all, after the mark.
+  bool stoppedSince(const Mark& m, unsigned id) const;
+  std::vector<std::string> platformMethodsSince(const Mark& m) const;
+  bool loggedSince(const Mark& m, const std::string& text) const;
+  std::vector<SceneShown> scenesSince(const Mark& m) const;
+
   GameApplication app_;
 
  private:
+  pe::Node* anyByImage(const std::string& file, int n);
+  void eachNode(const std::function<void(pe::Node*)>& fn);
+
   std::unique_ptr<pe::headless::Runtime> runtime_;
   std::shared_ptr<DesktopPlatformSide> platform_;
   std::vector<std::string> logs_;

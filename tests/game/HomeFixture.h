@@ -4,15 +4,80 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "home/HomeScreen.h"
 #include "home/PetNeeds.h"
 #include "panda/Panda.h"
 
+// The few values of the room a child cannot see: read, never set.
+struct HomeScreenProbe {
+  static bool minigamesLocked(const HomeScreen* h) { return h->minigamesLocked; }
+  static bool tricksLocked(const HomeScreen* h) { return h->tricksLocked; }
+  static int currentSpot(const HomeScreen* h) { return h->currentSpot; }
+};
+
 class HomeTest : public GameTest {
  protected:
   HomeScreen* home() { return runningLayer<HomeScreen>(); }
+
+  // ---- The room as the child sees it, found by picture ----
+  Panda* panda() {
+    auto pandas = nodesOf<Panda>();
+    return pandas.empty() ? nullptr : pandas.front();
+  }
+  pe::ProgressTimer* smileBar() { return barFilledWith("SmileLoadingBar2_blue.png"); }
+  pe::ProgressTimer* energyBar() { return barFilledWith("EnergyLoadingBar2_blue.png"); }
+  pe::Sprite* foodBowl() { return nodeShowing("food-bowl.png"); }
+  pe::Sprite* soap() { return nodeShowing("soap.png"); }
+  pe::Sprite* dustSprite() { return nodeShowing("dust.png"); }
+  pe::Sprite* dustSpot(int k) { return nodeShowing("CloseSelected.png", k + 1); }  // 0..12
+  pe::DrawNode* soapStencil() {
+    auto clips = nodesOf<pe::ClippingNode>();
+    return clips.empty() ? nullptr : dynamic_cast<pe::DrawNode*>(clips.front()->getStencil());
+  }
+  pe::Sprite* minigamesButton() { return nodeShowing("mini-games-button.png"); }
+  pe::Sprite* tricksButton() { return nodeShowing("trick-button.png"); }
+  // Fruit n (1..5) of the food panel: its icon and the piece that is dragged (piece 1: the shop).
+  pe::Sprite* fruitIcon(int n) { return nodeShowing(fruitPicture(n), 1); }
+  pe::Sprite* fruitPiece(int n) { return nodeShowing(fruitPicture(n), 2); }
+  pe::MenuItemImage* lampButton() {  // shows "Lamp1.png" lit, "Lamp2.png" off
+    pe::MenuItemImage* lit = button("Lamp1.png");
+    return lit ? lit : button("Lamp2.png");
+  }
+  pe::MenuItemImage* backButton() { return button("prev.png"); }
+  pe::MenuItemImage* nightOverlay() { return button("black.png"); }
+  pe::MenuItemImage* shopCloseButton() { return button("Minigame_Close.png"); }
+  pe::MenuItemImage* buyButton(int k) {  // 1..4
+    return button("buyFruits" + std::to_string(k) + ".png");
+  }
+  // 0 the lamp bubble, 1..10 minigame bubbles, 11..18 trick bubbles, 19..22 fruit bubbles.
+  std::vector<pe::Sprite*> thoughtBubbles() {
+    std::vector<pe::Sprite*> out;
+    for (pe::Sprite* s : nodesOf<pe::Sprite>()) {
+      if (s->getImageName().ends_with("_bubble.png")) out.push_back(s);
+    }
+    return out;
+  }
+  pe::Sprite* thoughtBubble(int b) { return thoughtBubbles().at(size_t(b)); }
+  pe::Sprite* lampBubble() { return nodeShowing("lamp_bubble.png"); }
+  // The floating Z of a sleep: the room's only particle system that never ends.
+  pe::ParticleSystem* sleepParticles() {
+    for (pe::ParticleSystem* p : nodesOf<pe::ParticleSystem>()) {
+      if (p->getDuration() < 0) return p;
+    }
+    return nullptr;
+  }
+  // While the soap is in hand the panda holds still.
+  bool washing() { return panda()->isPaused(); }
+  // The shop shows its red cross.
+  bool shopOpen() { return shopCloseButton()->isVisible(); }
+  // The room is dark with the Z floating.
+  bool asleep() {
+    pe::ParticleSystem* z = sleepParticles();
+    return nightOverlay()->isVisible() && z && z->isVisible();
+  }
 
   // A new home screen, then time for the needs restore (0.1 s) and its 0.2 s bar animation.
   void openHome(double settle = 0.4) {
@@ -66,7 +131,7 @@ class HomeTest : public GameTest {
   static constexpr pe::Vec2 kMouth{520, 276};
 
   void openPanel() {
-    tap(centreOf(home()->foodBowl));
+    tap(centreOf(foodBowl()));
     ASSERT_TRUE(isFoodPannelOpen);
     wait(1.6);  // the pieces fly to their slots
   }
@@ -94,5 +159,21 @@ class HomeTest : public GameTest {
     int n = 0;
     for (const auto& f : effects()) n += f == file;
     return n;
+  }
+
+ private:
+  static std::string fruitPicture(int n) { return "pannelfruit" + std::to_string(n) + ".png"; }
+  // The image button whose normal picture is `file`.
+  pe::MenuItemImage* button(const std::string& file) {
+    for (pe::MenuItemImage* item : nodesOf<pe::MenuItemImage>()) {
+      if (item->getNormalImage() && item->getNormalImage()->getImageName() == file) return item;
+    }
+    return nullptr;
+  }
+  pe::ProgressTimer* barFilledWith(const std::string& file) {
+    for (pe::ProgressTimer* bar : nodesOf<pe::ProgressTimer>()) {
+      if (bar->getSprite() && bar->getSprite()->getImageName() == file) return bar;
+    }
+    return nullptr;
   }
 };

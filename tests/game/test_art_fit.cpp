@@ -50,7 +50,7 @@ class MouthArtTest : public HomeTest {};
 TEST_F(MouthArtTest, EveryMouthPictureIsDrawnWhereTheFruitIsEaten) {
   runScene(SceneId::Home);  // the panda in its built pose: no expression has moved the head yet
   ASSERT_NE(home(), nullptr);
-  Sprite* lips = home()->panda->lipsSprite;
+  Sprite* lips = panda()->lipsSprite;
   for (int frame = 1; frame <= 6; ++frame) {
     std::string image = "lips_" + std::to_string(frame) + ".png";
     SCOPED_TRACE(image);

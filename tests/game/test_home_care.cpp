@@ -1,4 +1,6 @@
 // Feeding from the food panel, the fruit shop, and washing the panda with the soap.
+#include <algorithm>
+
 #include "HomeFixture.h"
 
 namespace {
@@ -6,8 +8,8 @@ namespace {
 class HomeCareTest : public HomeTest {
  protected:
   void openShop() {
-    tap(centreOf(home()->fruitPieces[0]));
-    ASSERT_TRUE(home()->shopOpen);
+    tap(centreOf(fruitPiece(1)));
+    ASSERT_TRUE(shopOpen());
     wait(0.6);  // the panel has closed and the buy buttons have grown
   }
 
@@ -15,12 +17,12 @@ class HomeCareTest : public HomeTest {
   pe::Vec2 soapOffset;  // from the finger to the middle of the soap's box
 
   void pickUpSoap() {
-    pe::Vec2 at = centreOf(home()->soap);
+    pe::Vec2 at = centreOf(soap());
     runtime().down(at.x, at.y);
     frames(1);
     runtime().move(at.x - 5, at.y);
     frames(1);
-    soapOffset = centreOf(home()->soap) - pe::Vec2(at.x - 5, at.y);
+    soapOffset = centreOf(soap()) - pe::Vec2(at.x - 5, at.y);
   }
   // One move that puts the middle of the soap over `spot`.
   void rubOver(pe::Vec2 spot) {
@@ -28,11 +30,11 @@ class HomeCareTest : public HomeTest {
     frames(1);
   }
   void lift() {
-    pe::Vec2 at = centreOf(home()->soap) - soapOffset;
+    pe::Vec2 at = centreOf(soap()) - soapOffset;
     runtime().up(at.x, at.y);
     frames(1);
   }
-  int counter(int k) { return home()->dustSpots[k]->getTag(); }
+  int counter(int k) { return dustSpot(k)->getTag(); }
   int lathers() {
     int n = 0;
     for (pe::Node* child : home()->getChildren())
@@ -44,14 +46,15 @@ class HomeCareTest : public HomeTest {
 TEST_F(HomeCareTest, FeedingTwoFruitsRaisesTheEnergyByFourAndUsesThemUp) {
   openHome();
   openPanel();
+  Mark fed = mark();
   dragFruit(2, kMouth);
   wait(1.1);
   dragFruit(3, kMouth);
   wait(1.1);
   EXPECT_EQ(storedEnergy(), 59);
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 59);
-  EXPECT_EQ(home()->fruitIcons[1]->getOpacity(), 50);
-  EXPECT_EQ(home()->fruitIcons[2]->getOpacity(), 50);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 59);
+  EXPECT_EQ(fruitIcon(2)->getOpacity(), 50);
+  EXPECT_EQ(fruitIcon(3)->getOpacity(), 50);
   EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(2)), 0);
   EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(3)), 0);
 
@@ -59,9 +62,12 @@ TEST_F(HomeCareTest, FeedingTwoFruitsRaisesTheEnergyByFourAndUsesThemUp) {
   dragFruit(2, kMouth);
   wait(1.1);
   EXPECT_EQ(storedEnergy(), 59);
-  // The panda eats with a happy face and the room comments on it.
+  // The room comments on the eating (one of its two lines).
   wait(2);
-  EXPECT_TRUE(played("wow lovely fresh fruits.mp3"));
+  auto heard = effectsSince(fed);
+  EXPECT_TRUE(
+      std::find(heard.begin(), heard.end(), "hey he is enjoying that 1.mp3") != heard.end() ||
+      std::find(heard.begin(), heard.end(), "wow tasty hmmm so fresh and good.mp3") != heard.end());
 }
 
 TEST_F(HomeCareTest, FeedingNeverPushesTheEnergyPastAHundredOrTheStockBelowZero) {
@@ -73,25 +79,25 @@ TEST_F(HomeCareTest, FeedingNeverPushesTheEnergyPastAHundredOrTheStockBelowZero)
   dragFruit(4, kMouth);
   wait(0.5);
   EXPECT_EQ(storedEnergy(), 100);
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 100);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 100);
   EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(4)), 0);
 
   store().setIntegerForKey(keys::energyProgress(1), 99);
-  home()->energyBar->setPercentage(99);
+  energyBar()->setPercentage(99);
   dragFruit(5, kMouth);
   wait(0.5);
   EXPECT_EQ(storedEnergy(), 100);
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 99);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 99);
 }
 
 TEST_F(HomeCareTest, AFruitLetGoAwayFromTheMouthReturnsToItsSlot) {
   openHome();
   openPanel();
   dragFruit(2, pe::Vec2(300, 450));
-  EXPECT_NE(home()->fruitPieces[1]->getPosition(), HomeScreen::fruitSlot(2));
+  EXPECT_NE(fruitPiece(2)->getPosition(), HomeScreen::fruitSlot(2));
   wait(0.4);
-  EXPECT_EQ(home()->fruitPieces[1]->getPosition(), HomeScreen::fruitSlot(2));
-  EXPECT_EQ(home()->fruitIcons[1]->getOpacity(), 255);
+  EXPECT_EQ(fruitPiece(2)->getPosition(), HomeScreen::fruitSlot(2));
+  EXPECT_EQ(fruitIcon(2)->getOpacity(), 255);
   EXPECT_EQ(storedEnergy(), 55);
 }
 
@@ -99,33 +105,33 @@ TEST_F(HomeCareTest, BuyingWithTooFewCoinsSendsTheChildToTheMinigames) {
   openHome();
   Coins = 99;
   openShop();
-  EXPECT_TRUE(home()->nightOverlay->isVisible());
-  unsigned before = home()->minigamesButton->getNumberOfRunningActions();
+  EXPECT_TRUE(nightOverlay()->isVisible());
+  unsigned before = minigamesButton()->getNumberOfRunningActions();
   clearRecords();
-  tap(centreOf(home()->buyButtons[0]));  // 100 coins
-  EXPECT_FALSE(home()->shopOpen);
-  EXPECT_FALSE(home()->nightOverlay->isVisible());
+  tap(centreOf(buyButton(1)));  // 100 coins
+  EXPECT_FALSE(shopOpen());
+  EXPECT_FALSE(nightOverlay()->isVisible());
   EXPECT_EQ(Coins, 99);
   EXPECT_EQ(store().getIntegerForKey(keys::CoinsKey), 99);
   EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(2)), 1);
   EXPECT_TRUE(played("mini games.mp3"));
-  EXPECT_EQ(home()->minigamesButton->getNumberOfRunningActions(), before + 1);  // endless pulse
+  EXPECT_EQ(minigamesButton()->getNumberOfRunningActions(), before + 1);  // endless pulse
 }
 
 TEST_F(HomeCareTest, BuyingTheDearestFruitWithExactlyEnoughCoins) {
   openHome();
   Coins = 160;
-  home()->fruitIcons[4]->setOpacity(50);
+  fruitIcon(5)->setOpacity(50);
   openShop();
-  tap(centreOf(home()->buyButtons[3]));  // 160 coins, fruit 5
+  tap(centreOf(buyButton(4)));  // 160 coins, fruit 5
   EXPECT_EQ(Coins, 0);
   EXPECT_EQ(store().getIntegerForKey(keys::CoinsKey), 0);
   EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(5)), 2);
-  EXPECT_EQ(home()->fruitIcons[4]->getOpacity(), 255);
-  EXPECT_FALSE(home()->shopOpen);
+  EXPECT_EQ(fruitIcon(5)->getOpacity(), 255);
+  EXPECT_FALSE(shopOpen());
   // Closing the shop brings the panel back with the bought fruit in its slot.
   wait(1.6);
-  EXPECT_EQ(home()->fruitPieces[4]->getPosition(), HomeScreen::fruitSlot(5));
+  EXPECT_EQ(fruitPiece(5)->getPosition(), HomeScreen::fruitSlot(5));
 }
 
 TEST_F(HomeCareTest, WhileTheShopIsOpenOnlyItsButtonsAndTheBackButtonAnswer) {
@@ -133,23 +139,23 @@ TEST_F(HomeCareTest, WhileTheShopIsOpenOnlyItsButtonsAndTheBackButtonAnswer) {
   openShop();
   // The room between the shop's cards: the soap, the panda, the minigames button.
   clearRecords();
-  tap(centreOf(home()->soap));
+  tap(centreOf(soap()));
   tap(kPetPoint);
-  tap(centreOf(home()->minigamesButton));
+  tap(centreOf(minigamesButton()));
   wait(1.2);
-  EXPECT_FALSE(home()->isSoaping);
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 55);
+  EXPECT_FALSE(washing());
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 55);
   EXPECT_TRUE(effects().empty());
-  EXPECT_TRUE(home()->shopOpen);
-  tap(centreOf(home()->shopCloseButton));
-  EXPECT_FALSE(home()->shopOpen);
+  EXPECT_TRUE(shopOpen());
+  tap(centreOf(shopCloseButton()));
+  EXPECT_FALSE(shopOpen());
 }
 
 TEST_F(HomeCareTest, EachSpotNeedsNineRubs) {
   openHome();
   pickUpSoap();
-  ASSERT_TRUE(home()->isSoaping);
-  EXPECT_TRUE(home()->dustSprite->isVisible());
+  ASSERT_TRUE(washing());
+  EXPECT_TRUE(dustSprite()->isVisible());
   EXPECT_TRUE(played("aww the panda is dirty.mp3"));
   pe::Vec2 spot = HomeScreen::dustSpotPosition(7);
   for (int rub = 1; rub <= 8; ++rub) rubOver(spot);
@@ -158,13 +164,13 @@ TEST_F(HomeCareTest, EachSpotNeedsNineRubs) {
   EXPECT_EQ(counter(7), 10);
   rubOver(spot);
   EXPECT_EQ(counter(7), 10);
-  EXPECT_FALSE(home()->soapStencil->dots().empty());
+  EXPECT_FALSE(soapStencil()->dots().empty());
 
   // Away from the panda the soap neither counts nor wipes.
-  size_t dots = home()->soapStencil->dots().size();
+  size_t dots = soapStencil()->dots().size();
   int far = counter(0);
   rubOver(pe::Vec2(900, 600));
-  EXPECT_EQ(home()->soapStencil->dots().size(), dots);
+  EXPECT_EQ(soapStencil()->dots().size(), dots);
   EXPECT_EQ(counter(0), far);
 }
 
@@ -181,7 +187,7 @@ TEST_F(HomeCareTest, EveryRubAddsALatherThatRemovesItselfWhenDone) {
   rubOver(spot);
   rubOver(spot);
   EXPECT_EQ(lathers(), 2);
-  EXPECT_EQ(home()->bubbles->getPosition(), home()->soap->getPosition());
+  EXPECT_EQ(nodesOf<pe::ParticleSystem>().back()->getPosition(), soap()->getPosition());  // newest
 }
 
 // The routing steps do not exclude one another: a touch on a spot over the panda marks that spot
@@ -193,9 +199,9 @@ TEST_F(HomeCareTest, ATouchOnASpotOverThePandaCarriesTheSpotAndPets) {
   frames(1);
   runtime().move(spot.x + 2, spot.y + 1);
   frames(1);
-  EXPECT_EQ(home()->currentSpot, 7);
-  EXPECT_EQ(home()->dustSpots[7]->getPosition(), pe::Vec2(spot.x + 2, spot.y + 1));
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 55.5f);
+  EXPECT_EQ(HomeScreenProbe::currentSpot(home()), 7);
+  EXPECT_EQ(dustSpot(7)->getPosition(), pe::Vec2(spot.x + 2, spot.y + 1));
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 55.5f);
   runtime().up(spot.x + 2, spot.y + 1);
   frames(1);
 }
@@ -208,13 +214,13 @@ TEST_F(HomeCareTest, LiftingHalfWayKeepsTheProgress) {
   int progress = counter(4);
   EXPECT_GE(progress, 5);
   lift();
-  EXPECT_FALSE(home()->isSoaping);
+  EXPECT_FALSE(washing());
   wait(1.2);
   EXPECT_EQ(counter(4), progress);
-  EXPECT_TRUE(home()->dustSprite->isVisible());
-  EXPECT_EQ(home()->soap->getPosition(), pe::Vec2(927, 293));
+  EXPECT_TRUE(dustSprite()->isVisible());
+  EXPECT_EQ(soap()->getPosition(), pe::Vec2(927, 293));
   // The panda is handed back: it moves, the room's expression timer runs and the lamp answers.
-  EXPECT_FALSE(home()->panda->isPaused());
+  EXPECT_FALSE(panda()->isPaused());
   EXPECT_TRUE(home()->isScheduled(&HomeScreen::playExpretion));
   ASSERT_TRUE(tapImage("Lamp1.png"));
   EXPECT_NE(findByImage("black.png"), nullptr);  // asleep
@@ -222,7 +228,7 @@ TEST_F(HomeCareTest, LiftingHalfWayKeepsTheProgress) {
   wait(1.1);
 
   pickUpSoap();
-  ASSERT_TRUE(home()->isSoaping);
+  ASSERT_TRUE(washing());
   for (int rub = 0; rub < 10 - progress; ++rub) rubOver(spot);
   EXPECT_EQ(counter(4), 10);
 }
@@ -239,13 +245,13 @@ TEST_F(HomeCareTest, CleaningToCompletionThenTheSoapRestsForTheVisit) {
   EXPECT_EQ(counter(1), 1);
   for (int rub = 0; rub < 9; ++rub) rubOver(HomeScreen::dustSpotPosition(1));
   EXPECT_EQ(counter(1), 10);
-  EXPECT_TRUE(home()->isSoaping);  // the move that finds every spot clean completes the wash
-  random().push(0);                // the clean line: "wow the panda is clean now.mp3"
+  EXPECT_TRUE(washing());  // the move that finds every spot clean completes the wash
+  random().push(0);        // the clean line: "wow the panda is clean now.mp3"
   rubOver(HomeScreen::dustSpotPosition(1));
-  EXPECT_FALSE(home()->isSoaping);
-  EXPECT_FALSE(home()->panda->isPaused());
+  EXPECT_FALSE(washing());
+  EXPECT_FALSE(panda()->isPaused());
   lift();
-  EXPECT_FALSE(home()->dustSprite->isVisible());
+  EXPECT_FALSE(dustSprite()->isVisible());
   clearRecords();
   wait(1.1);
   EXPECT_TRUE(played("wow the panda is clean now.mp3"));
@@ -257,8 +263,8 @@ TEST_F(HomeCareTest, CleaningToCompletionThenTheSoapRestsForTheVisit) {
 
   clearRecords();
   wait(1);
-  tap(centreOf(home()->soap));
-  EXPECT_FALSE(home()->isSoaping);
+  tap(centreOf(soap()));
+  EXPECT_FALSE(washing());
   EXPECT_FALSE(played("aww the panda is dirty.mp3"));
 }
 
@@ -266,14 +272,15 @@ TEST_F(HomeCareTest, CleaningToCompletionThenTheSoapRestsForTheVisit) {
 // dirt: the clean line and the sparkle still come.
 TEST_F(HomeCareTest, ACompletedWashLeavesNoDirtAlsoWhenTheChildRubsOn) {
   openHome();
-  for (pe::Sprite* spot : home()->dustSpots) spot->setTag(10);
-  home()->dustSpots[7]->setTag(9);  // one rub from clean
+  for (int k = 0; k < HomeScreen::kSpotCount; ++k) dustSpot(k)->setTag(10);
+  dustSpot(7)->setTag(9);  // one rub from clean
   pickUpSoap();
   ASSERT_NE(findByImage("dust.png"), nullptr);
   rubOver(HomeScreen::dustSpotPosition(7));
   random().push(1);  // "the panda is tottly clean now.mp3"
+  Mark done = mark();
   rubOver(HomeScreen::dustSpotPosition(7));
-  ASSERT_FALSE(home()->isSoaping);
+  ASSERT_FALSE(washing());
   runtime().move(300, 500);
   frames(1);
   rubOver(HomeScreen::dustSpotPosition(3));
@@ -282,10 +289,10 @@ TEST_F(HomeCareTest, ACompletedWashLeavesNoDirtAlsoWhenTheChildRubsOn) {
   EXPECT_EQ(findByImage("dust.png"), nullptr);
   wait(1.6);
   EXPECT_EQ(findByImage("dust.png"), nullptr);
-  EXPECT_TRUE(played("the panda is tottly clean now.mp3"));
-  EXPECT_TRUE(played("win particle.mp3"));
-  EXPECT_EQ(home()->soap->getPosition(), pe::Vec2(927, 293));
-  EXPECT_FALSE(home()->panda->isPaused());
+  EXPECT_TRUE(playedSince(done, "the panda is tottly clean now.mp3"));
+  EXPECT_TRUE(playedSince(done, "win particle.mp3"));
+  EXPECT_EQ(soap()->getPosition(), pe::Vec2(927, 293));
+  EXPECT_FALSE(panda()->isPaused());
 }
 
 // The dirt wiped is the dirt under the soap the child sees, wherever the finger holds it.
@@ -304,9 +311,9 @@ TEST_F(HomeCareTest, TheWipedAreaFollowsTheDrawnSoap) {
     rubOver(HomeScreen::dustSpotPosition(k));
     ASSERT_FALSE(stencil->dots().empty());
     pe::Vec2 wiped = clip->convertToWorldSpace(stencil->dots().back().center);
-    pe::Vec2 soap = centreOf(home()->soap);
-    EXPECT_NEAR(wiped.x, soap.x, 6);
-    EXPECT_NEAR(wiped.y, soap.y, 6);
+    pe::Vec2 soapAt = centreOf(soap());
+    EXPECT_NEAR(wiped.x, soapAt.x, 6);
+    EXPECT_NEAR(wiped.y, soapAt.y, 6);
   }
 }
 
@@ -326,7 +333,7 @@ TEST_F(HomeCareTest, AfterTheShopAPanelThatShowsOpenWorksAsOpen) {
   EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(2)), 0);
 
   wait(1);
-  tap(centreOf(home()->foodBowl));  // the bowl closes the panel it shows
+  tap(centreOf(foodBowl()));  // the bowl closes the panel it shows
   wait(1.6);
   EXPECT_EQ(findByImage("pannelfruit3.png"), nullptr);
   EXPECT_FALSE(isFoodPannelOpen);

@@ -29,8 +29,8 @@ TEST_F(HomeNeedsTest, FreshInstallHoldsEveryFirstRunValue) {
   EXPECT_EQ(s.getIntegerForKey(keys::MonthLastPlayed), local.tm_mon);
   EXPECT_EQ(s.getIntegerForKey(keys::YearLastPlayed), local.tm_year + 1900);
   // The hour difference is 0, so both bars come up to the first-run 55.
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 55);
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 55);
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 55);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 55);
 }
 
 TEST_F(HomeNeedsTest, RemovingOnlyTheFirstRunFlagStartsAfresh) {
@@ -67,8 +67,8 @@ TEST_F(HomeNeedsTest, RestoreOrResetByTheHourDifference) {
     EXPECT_EQ(storedEnergy(), energy);
     EXPECT_EQ(store().getIntegerForKey(keys::HourLastPlayed), c.hourNow);
     wait(0.3);
-    EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), float(smile));
-    EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), float(energy));
+    EXPECT_FLOAT_EQ(smileBar()->getPercentage(), float(smile));
+    EXPECT_FLOAT_EQ(energyBar()->getPercentage(), float(energy));
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(HomeNeedsTest, TheTenSecondSaveWritesTheBarsWithTheRestoreStamp) {
   seedReturningPlayer(80, 70, 10);
   runtime().setClock(localEpoch(2024, 3, 15, 11, 5));
   openHome();
-  home()->smileBar->setPercentage(64.5f);
+  smileBar()->setPercentage(64.5f);
   wait(10);
   EXPECT_EQ(storedSmile(), 64);
   // Stamped with the moment of the restore, not the clock of the save.
@@ -101,8 +101,8 @@ TEST_F(HomeNeedsTest, TheTenSecondSaveWritesTheBarsWithTheRestoreStamp) {
 TEST_F(HomeNeedsTest, PettingRaisesTheSmileLowersTheEnergyAndPlaysTheEffects) {
   openHome();
   pet();
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 55.5f);
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 54.5f);
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 55.5f);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 54.5f);
   EXPECT_EQ(storedSmile(), 55);
   EXPECT_EQ(storedEnergy(), 54);
   EXPECT_TRUE(played("View 5  emotion.mp3"));
@@ -114,20 +114,20 @@ TEST_F(HomeNeedsTest, HoldingTheFingerDownPetsOnceAndPettingRestsASecondAfterThe
   wait(3);
   runtime().up(kPetPoint.x, kPetPoint.y);
   frames(1);
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 55.5f);
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 55.5f);
   tap(kPetPoint);  // within the second after the lift: no pet
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 55.5f);
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 55.5f);
 }
 
 // The expression is drawn with random % 5, only when the panda is ready for idle.
 TEST_F(HomeNeedsTest, PettingAReadyPandaStartsTheDrawnExpression) {
   openHome();
-  ASSERT_TRUE(home()->panda->isReadyForIdle);
+  ASSERT_TRUE(panda()->isReadyForIdle);
   random().push(2);  // NackExpression_R: shows both eyelids
   size_t queued = random().queued();
   tap(kPetPoint);
   EXPECT_EQ(random().queued(), queued - 1);
-  EXPECT_TRUE(home()->panda->leftEyelid->isVisible());
+  EXPECT_TRUE(panda()->leftEyelid->isVisible());
 }
 
 // A petted expression plays its whole length: the panda's repeating reset neither marks it ready
@@ -158,20 +158,21 @@ TEST_F(HomeNeedsTest, APettedExpressionLastsItsLength) {
 
 TEST_F(HomeNeedsTest, PettingAtFullSmileLocksTheMinigamesAndPromptsTricks) {
   openHome();
-  home()->smileBar->setPercentage(99.5f);
+  smileBar()->setPercentage(99.5f);
   pet();
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 100);
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 100);
   EXPECT_EQ(storedSmile(), 100);
-  EXPECT_FALSE(home()->minigamesLocked);
+  EXPECT_FALSE(HomeScreenProbe::minigamesLocked(home()));
   EXPECT_FALSE(played("let's play some tricks with panda.mp3"));
+  Mark full = mark();
   pet();
-  EXPECT_TRUE(played("let's play some tricks with panda.mp3"));
-  EXPECT_TRUE(home()->minigamesLocked);
-  EXPECT_FALSE(home()->tricksLocked);
+  EXPECT_TRUE(playedSince(full, "let's play some tricks with panda.mp3"));
+  EXPECT_TRUE(HomeScreenProbe::minigamesLocked(home()));
+  EXPECT_FALSE(HomeScreenProbe::tricksLocked(home()));
 
   // The locked minigames button does nothing.
   clearRecords();
-  tap(centreOf(home()->minigamesButton));
+  tap(centreOf(minigamesButton()));
   wait(1.5);
   EXPECT_TRUE(effects().empty());
   EXPECT_EQ(runningName(), "HomeScreen");
@@ -179,27 +180,27 @@ TEST_F(HomeNeedsTest, PettingAtFullSmileLocksTheMinigamesAndPromptsTricks) {
 
 TEST_F(HomeNeedsTest, EnergyStopsFallingAtTen) {
   openHome();
-  home()->energyBar->setPercentage(10.5f);
+  energyBar()->setPercentage(10.5f);
   pet();
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 10);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 10);
   EXPECT_EQ(storedEnergy(), 10);
   pet();
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 10);
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 56);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 10);
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 56);
   EXPECT_FALSE(home()->isPaused());
-  EXPECT_FALSE(home()->tricksLocked);
-  EXPECT_FALSE(home()->lampBubble->isVisible());
+  EXPECT_FALSE(HomeScreenProbe::tricksLocked(home()));
+  EXPECT_FALSE(lampBubble()->isVisible());
 }
 
 TEST_F(HomeNeedsTest, PettingBelowTenEnergyPausesTheRoomWhileTheFingerIsDown) {
   openHome();
-  home()->energyBar->setPercentage(9);
+  energyBar()->setPercentage(9);
   runtime().down(kPetPoint.x, kPetPoint.y);
   frames(2);
   EXPECT_TRUE(home()->isPaused());
-  EXPECT_TRUE(home()->lampBubble->isVisible());
-  EXPECT_TRUE(home()->minigamesLocked);
-  EXPECT_TRUE(home()->tricksLocked);
+  EXPECT_TRUE(lampBubble()->isVisible());
+  EXPECT_TRUE(HomeScreenProbe::minigamesLocked(home()));
+  EXPECT_TRUE(HomeScreenProbe::tricksLocked(home()));
   // The room's own timers wait: the 10 s save does not run while the finger stays down.
   store().setIntegerForKey(keys::energyProgress(1), 77);
   wait(12);
@@ -207,13 +208,13 @@ TEST_F(HomeNeedsTest, PettingBelowTenEnergyPausesTheRoomWhileTheFingerIsDown) {
   runtime().up(kPetPoint.x, kPetPoint.y);
   frames(2);
   EXPECT_FALSE(home()->isPaused());
-  EXPECT_TRUE(home()->lampBubble->isVisible());
+  EXPECT_TRUE(lampBubble()->isVisible());
 
   // Both navigation buttons stay locked.
   clearRecords();
   wait(1.1);
-  tap(centreOf(home()->tricksButton));
-  tap(centreOf(home()->minigamesButton));
+  tap(centreOf(tricksButton()));
+  tap(centreOf(minigamesButton()));
   wait(1.5);
   EXPECT_TRUE(effects().empty());
   EXPECT_EQ(runningName(), "HomeScreen");
@@ -221,21 +222,19 @@ TEST_F(HomeNeedsTest, PettingBelowTenEnergyPausesTheRoomWhileTheFingerIsDown) {
 
 TEST_F(HomeNeedsTest, NavigationButtonsChangeSceneAfterTheirDelay) {
   struct Case {
-    pe::Node* (*button)(HomeScreen*);
+    const char* button;
     const char* sound;
     double delay;
     const char* scene;
   };
   const Case cases[] = {
-      {[](HomeScreen* h) -> pe::Node* { return h->minigamesButton; }, "mini games.mp3", 1.0,
-       "MiniGames"},
-      {[](HomeScreen* h) -> pe::Node* { return h->tricksButton; }, "OTHER  BUTTON.mp3", 0.8,
-       "Tricks"},
+      {"mini-games-button.png", "mini games.mp3", 1.0, "MiniGames"},
+      {"trick-button.png", "OTHER  BUTTON.mp3", 0.8, "Tricks"},
   };
   for (const Case& c : cases) {
     openHome();
     clearRecords();
-    tap(centreOf(c.button(home())));
+    tap(centreOf(nodeShowing(c.button)));
     EXPECT_TRUE(played(c.sound));
     wait(c.delay - 0.15);
     EXPECT_TRUE(scenesShown().empty()) << c.scene;
@@ -250,7 +249,7 @@ TEST_F(HomeNeedsTest, NavigationButtonsChangeSceneAfterTheirDelay) {
 TEST_F(HomeNeedsTest, BackButtonAndBackKeyTurnThePageToTheTitle) {
   openHome();
   clearRecords();
-  tap(centreOf(home()->backButton));
+  tap(centreOf(backButton()));
   frames(1);  // the change shows at the next frame
   EXPECT_TRUE(played("other button.mp3"));
   ASSERT_EQ(scenesShown().size(), 1u);
@@ -273,11 +272,11 @@ TEST_F(HomeNeedsTest, ThoughtBubbleDrawnEveryThirtySeconds) {
   random().push(0);   // the lamp bubble
   random().push(19);  // the first fruit bubble
   wait(30);
-  EXPECT_TRUE(home()->lampBubble->isVisible());
+  EXPECT_TRUE(lampBubble()->isVisible());
   wait(30);
-  EXPECT_FALSE(home()->lampBubble->isVisible());
-  EXPECT_TRUE(home()->thoughtBubbles[19]->isVisible());
-  EXPECT_EQ(home()->thoughtBubbles[19]->getImageName(), "fruit1_bubble.png");
+  EXPECT_FALSE(lampBubble()->isVisible());
+  EXPECT_TRUE(thoughtBubble(19)->isVisible());
+  EXPECT_EQ(thoughtBubble(19)->getImageName(), "fruit1_bubble.png");
 }
 
 TEST(PetNeedsRules, MinigameAndTrickCostsStayWithinBounds) {

@@ -9,7 +9,14 @@ namespace {
 
 class HomeSleepTest : public HomeTest {
  protected:
-  void pressLamp() { tap(centreOf(home()->lampButton)); }
+  void pressLamp() { tap(centreOf(lampButton())); }
+  // The id of the looping snore started after the mark (0 without one).
+  unsigned snoreSince(const Mark& m) {
+    for (const auto& c : audioSince(m)) {
+      if (c.kind == pe::AudioCall::Kind::Effect && c.file == "snoring.mp3" && c.loop) return c.id;
+    }
+    return 0;
+  }
 
   // When each effect started, from the audio record (filled by the observer below).
   std::vector<std::pair<double, std::string>> timed;
@@ -34,60 +41,59 @@ class HomeSleepTest : public HomeTest {
 
 TEST_F(HomeSleepTest, SleepingFromThirtyForTwoMinutesTwentyReachesAHundred) {
   openHome();
-  home()->energyBar->setPercentage(30);
+  energyBar()->setPercentage(30);
+  Mark lamp = mark();
   pressLamp();
-  ASSERT_TRUE(home()->isAsleep);
-  EXPECT_EQ(home()->lampButton->getImageName(), "Lamp2.png");
-  EXPECT_FALSE(home()->panda->leftEyeShut->isVisible());
-  EXPECT_FALSE(home()->panda->rightEyeShut->isVisible());
-  EXPECT_TRUE(home()->nightOverlay->isVisible());
-  ASSERT_NE(home()->sleepParticles, nullptr);
-  EXPECT_TRUE(home()->sleepParticles->isVisible());
-  bool snoring = false;
-  for (const auto& c : audioCalls()) snoring |= c.file == "snoring.mp3" && c.loop;
-  EXPECT_TRUE(snoring);
+  ASSERT_TRUE(asleep());
+  EXPECT_EQ(lampButton()->getImageName(), "Lamp2.png");
+  EXPECT_FALSE(panda()->leftEyeShut->isVisible());
+  EXPECT_FALSE(panda()->rightEyeShut->isVisible());
+  EXPECT_TRUE(nightOverlay()->isVisible());
+  ASSERT_NE(sleepParticles(), nullptr);
+  EXPECT_TRUE(sleepParticles()->isVisible());
+  EXPECT_NE(snoreSince(lamp), 0u);
 
   wait(70);
-  EXPECT_NEAR(home()->energyBar->getPercentage(), 65, 0.6);
+  EXPECT_NEAR(energyBar()->getPercentage(), 65, 0.6);
   wait(71);
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 100);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 100);
   wait(5);
-  EXPECT_FLOAT_EQ(home()->energyBar->getPercentage(), 100);
+  EXPECT_FLOAT_EQ(energyBar()->getPercentage(), 100);
 
   // Waking stores the energy at once.
   store().setIntegerForKey(keys::energyProgress(1), 0);
   pressLamp();
-  EXPECT_FALSE(home()->isAsleep);
-  EXPECT_EQ(home()->lampButton->getImageName(), "Lamp1.png");
-  EXPECT_TRUE(home()->panda->leftEyeShut->isVisible());
-  EXPECT_TRUE(home()->panda->rightEyeShut->isVisible());
+  EXPECT_FALSE(asleep());
+  EXPECT_EQ(lampButton()->getImageName(), "Lamp1.png");
+  EXPECT_TRUE(panda()->leftEyeShut->isVisible());
+  EXPECT_TRUE(panda()->rightEyeShut->isVisible());
   EXPECT_EQ(storedEnergy(), 100);
-  EXPECT_FALSE(home()->nightOverlay->isVisible());
-  EXPECT_FALSE(home()->sleepParticles->isVisible());
-  EXPECT_EQ(home()->panda->leftEyeBack->getImageName(), "eyeback_L.png");
-  EXPECT_TRUE(home()->panda->leftEyeball->isVisible());
-  EXPECT_TRUE(home()->panda->rightEyeball->isVisible());
+  EXPECT_FALSE(nightOverlay()->isVisible());
+  EXPECT_FALSE(sleepParticles()->isVisible());
+  EXPECT_EQ(panda()->leftEyeBack->getImageName(), "eyeback_L.png");
+  EXPECT_TRUE(panda()->leftEyeball->isVisible());
+  EXPECT_TRUE(panda()->rightEyeball->isVisible());
 }
 
 TEST_F(HomeSleepTest, WhileAsleepOnlyTheLampAndTheBackButtonRespond) {
   openHome();
   pressLamp();
   wait(1.1);
-  float smile = home()->smileBar->getPercentage();
+  float smile = smileBar()->getPercentage();
   clearRecords();
   tap(kPetPoint);
-  tap(centreOf(home()->foodBowl));
-  tap(centreOf(home()->soap));
-  tap(centreOf(home()->minigamesButton));
-  tap(centreOf(home()->tricksButton));
+  tap(centreOf(foodBowl()));
+  tap(centreOf(soap()));
+  tap(centreOf(minigamesButton()));
+  tap(centreOf(tricksButton()));
   wait(1.5);
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), smile);
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), smile);
   EXPECT_FALSE(isFoodPannelOpen);
-  EXPECT_FALSE(home()->isSoaping);
+  EXPECT_FALSE(washing());
   EXPECT_TRUE(effects().empty());
   EXPECT_EQ(runningName(), "HomeScreen");
 
-  tap(centreOf(home()->backButton));
+  tap(centreOf(backButton()));
   frames(1);
   EXPECT_TRUE(played("other button.mp3"));
   ASSERT_EQ(scenesShown().size(), 1u);
@@ -98,41 +104,35 @@ TEST_F(HomeSleepTest, WhileAsleepOnlyTheLampAndTheBackButtonRespond) {
 // full dark under the lamp, the Z particles and the back button.
 TEST_F(HomeSleepTest, AfterAShopVisitTheNightStillShowsTheLampAboveTheDark) {
   openHome();
-  tap(centreOf(home()->fruitPieces[0]));
-  ASSERT_TRUE(home()->shopOpen);
-  EXPECT_EQ(home()->nightOverlay->getOpacity(), 200);
+  tap(centreOf(fruitPiece(1)));
+  ASSERT_TRUE(shopOpen());
+  EXPECT_EQ(nightOverlay()->getOpacity(), 200);
   wait(0.6);
-  tap(centreOf(home()->shopCloseButton));
-  ASSERT_FALSE(home()->shopOpen);
+  tap(centreOf(shopCloseButton()));
+  ASSERT_FALSE(shopOpen());
   wait(1.6);
   pressLamp();
-  ASSERT_TRUE(home()->isAsleep);
-  EXPECT_EQ(home()->nightOverlay->getOpacity(), 255);
-  int night = home()->nightOverlayMenu->getLocalZOrder();
-  EXPECT_LT(night, home()->lampMenu->getLocalZOrder());
-  EXPECT_LT(night, home()->sleepParticles->getLocalZOrder());
-  EXPECT_LT(night, home()->backMenu->getLocalZOrder());
+  ASSERT_TRUE(asleep());
+  EXPECT_EQ(nightOverlay()->getOpacity(), 255);
+  int night = nightOverlay()->getParent()->getLocalZOrder();
+  EXPECT_LT(night, lampButton()->getParent()->getLocalZOrder());
+  EXPECT_LT(night, sleepParticles()->getLocalZOrder());
+  EXPECT_LT(night, backButton()->getParent()->getLocalZOrder());
   pressLamp();
-  EXPECT_FALSE(home()->isAsleep);
+  EXPECT_FALSE(asleep());
 }
 
 TEST_F(HomeSleepTest, LeavingByTheBackKeyWhileAsleepEndsTheSnoring) {
   openHome();
+  Mark lamp = mark();
   pressLamp();
-  unsigned snore = 0;
-  for (const auto& c : audioCalls()) {
-    if (c.kind == pe::AudioCall::Kind::Effect && c.file == "snoring.mp3") snore = c.id;
-  }
+  unsigned snore = snoreSince(lamp);
   ASSERT_NE(snore, 0u);
   wait(2);
+  Mark press = mark();  // the lamp itself stopped all effects before the snore began
   back();
   frames(2);
-  bool stopped = false;
-  for (const auto& c : audioCalls()) {
-    stopped |= (c.kind == pe::AudioCall::Kind::StopEffect && c.id == snore) ||
-               c.kind == pe::AudioCall::Kind::StopAll;
-  }
-  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(stoppedSince(press, snore));
   wait(1.5);
   EXPECT_EQ(runningName(), "StartupScreen");
 }
@@ -140,33 +140,26 @@ TEST_F(HomeSleepTest, LeavingByTheBackKeyWhileAsleepEndsTheSnoring) {
 // A navigation button pressed just before the lamp still changes the scene; the snore ends there.
 TEST_F(HomeSleepTest, APendingSceneChangeAfterTheLampLeavesNoSnoringBehind) {
   struct Case {
-    pe::Node* (*button)(HomeScreen*);
+    const char* button;
     const char* scene;
   };
-  const Case cases[] = {
-      {[](HomeScreen* h) -> pe::Node* { return h->tricksButton; }, "Tricks"},
-      {[](HomeScreen* h) -> pe::Node* { return h->minigamesButton; }, "MiniGames"},
-  };
+  const Case cases[] = {{"trick-button.png", "Tricks"}, {"mini-games-button.png", "MiniGames"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     openHome();
-    clearRecords();
-    tap(centreOf(c.button(home())));
+    Mark press = mark();
+    tap(centreOf(nodeShowing(c.button)));
+    Mark lamp = mark();
     pressLamp();
-    ASSERT_TRUE(home()->isAsleep);
+    ASSERT_TRUE(asleep());
+    unsigned snore = snoreSince(lamp);
+    ASSERT_NE(snore, 0u);
+    Mark asleepMark = mark();
     wait(1.2);
-    ASSERT_EQ(scenesShown().size(), 1u);
-    EXPECT_EQ(scenesShown()[0].name, c.scene);
-    unsigned snore = 0;
-    bool stopped = false;
-    for (const auto& call : audioCalls()) {
-      if (call.kind == pe::AudioCall::Kind::Effect && call.file == "snoring.mp3") snore = call.id;
-      stopped |=
-          snore != 0 && ((call.kind == pe::AudioCall::Kind::StopEffect && call.id == snore) ||
-                         call.kind == pe::AudioCall::Kind::StopAll);
-    }
-    EXPECT_NE(snore, 0u);
-    EXPECT_TRUE(stopped);
+    auto shown = scenesSince(press);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].name, c.scene);
+    EXPECT_TRUE(stoppedSince(asleepMark, snore));
     wait(1);
   }
 }
@@ -200,12 +193,12 @@ TEST_F(HomeSleepTest, APendingPromptAskedAgainKeepsItsTimer) {
   recordEffectTimes();
   openHome();
   double opened = runtime().time();
-  tap(centreOf(home()->foodBowl));  // open: the panel line is asked for after 2.5 s
+  tap(centreOf(foodBowl()));  // open: the panel line is asked for after 2.5 s
   wait(1.1);
-  tap(centreOf(home()->foodBowl));  // close
+  tap(centreOf(foodBowl()));  // close
   wait(1.1);
-  random().push(2);                 // "panda would be loving them.mp3"
-  tap(centreOf(home()->foodBowl));  // open again while the first request is still pending
+  random().push(2);           // "panda would be loving them.mp3"
+  tap(centreOf(foodBowl()));  // open again while the first request is still pending
   wait(4);
   double spoke = firstTime("panda would be loving them.mp3");
   EXPECT_NEAR(spoke, opened + 2.5, 0.1);
@@ -249,7 +242,7 @@ TEST_F(HomeSleepTest, WhileThePandaSleepsNoPromptPlaysAndItsIdleRoutineRests) {
     std::function<void()> setUp;
   };
   const Case cases[] = {
-      {"the panel just opened", [this] { tap(centreOf(home()->foodBowl)); }},
+      {"the panel just opened", [this] { tap(centreOf(foodBowl())); }},
       {"a fruit just eaten",
        [this] {
          openPanel();
@@ -257,11 +250,11 @@ TEST_F(HomeSleepTest, WhileThePandaSleepsNoPromptPlaysAndItsIdleRoutineRests) {
        }},
       {"the wash just done",
        [this] {
-         for (pe::Sprite* spot : home()->dustSpots) spot->setTag(10);
-         home()->dustSpots[7]->setTag(9);
-         pe::Vec2 soap = centreOf(home()->soap);
+         for (int k = 0; k < HomeScreen::kSpotCount; ++k) dustSpot(k)->setTag(10);
+         dustSpot(7)->setTag(9);
+         pe::Vec2 soapAt = centreOf(soap());
          pe::Vec2 spot = HomeScreen::dustSpotPosition(7);
-         runtime().down(soap.x, soap.y);
+         runtime().down(soapAt.x, soapAt.y);
          frames(1);
          for (int rub = 0; rub < 2; ++rub) {
            runtime().move(spot.x + float(rub), spot.y - 25);

@@ -85,7 +85,7 @@ TEST_F(StoredValuesTest, TheHomeScreenReadsCoinsPandaAndStockThroughThem) {
   EXPECT_EQ(store().getIntegerForKey(keys::CurrentPandaNo), 1);
   EXPECT_EQ(store().getIntegerForKey(keys::CoinsKey), 0);
   EXPECT_EQ(Coins, 0);
-  EXPECT_FLOAT_EQ(home()->smileBar->getPercentage(), 70);
+  EXPECT_FLOAT_EQ(smileBar()->getPercentage(), 70);
   EXPECT_TRUE(logged("CURRENT_PANDA_NO"));
   EXPECT_TRUE(logged("Coins"));
 
