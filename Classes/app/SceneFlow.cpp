@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "home/HomeScreen.h"
 #include "minigames/FruitPuzzleMinigame.h"
+#include "minigames/MiniGames.h"
 #include "title/SplashActivity.h"
 #include "title/StartupScreen.h"
 #include "tricks/Tricks.h"
@@ -25,7 +26,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::Splash, "SplashActivity", &SplashActivity::scene, Screen},
     {SceneId::Title, "StartupScreen", &StartupScreen::scene, Screen},
     {SceneId::Home, "HomeScreen", &HomeScreen::scene, Screen},
-    {SceneId::MiniGames, "MiniGames", &placeholder<SceneId::MiniGames>, Screen},
+    {SceneId::MiniGames, "MiniGames", &MiniGames::scene, Screen},
     {SceneId::Tricks, "Tricks", &Tricks::scene, Screen},
     {SceneId::TricksPlayarea, "TricksPlayarea", &placeholder<SceneId::TricksPlayarea>,
      TricksPlayarea},

@@ -1,0 +1,206 @@
+// The minigame menu: lock states from the stored level, the glide onto two rows, choosing a
+// picture (pop, sparkles, the needs lowered once, the minigame 1 s later), the coins banner and
+// the ways home.
+#include "MinigameFixture.h"
+#include "minigames/MiniGames.h"
+
+using namespace pe;
+
+namespace {
+
+const char* const kGames[MiniGames::kEntryCount] = {
+    "FruitPuzzleMinigame",   "MusicalMinigame", "DustRemoveMinigame",        "FlipCardMinigame",
+    "FindCorrectNoMinigame", "AntMinigame",     "FindTheDifferenceMinigame", "BasketFruitMinigame"};
+
+class MenuTest : public MinigameTest {
+ protected:
+  MiniGames* menu() { return runningLayer<MiniGames>(); }
+  // The menu with every entry at rest in its row (the glide ends at 3.1 s).
+  void openMenu(int level) {
+    seed(500, level);
+    runScene(SceneId::MiniGames);
+    ASSERT_NE(menu(), nullptr);
+    wait(3.2);
+  }
+  Vec2 entryCentre(int n) { return centreOf(menu()->entry(n)); }
+  void seedNeeds(int smile, int energy) {
+    store().setIntegerForKey(keys::CurrentPandaNo, 1);
+    store().setIntegerForKey(keys::smileProgress(1), smile);
+    store().setIntegerForKey(keys::energyProgress(1), energy);
+    store().flush();
+  }
+  int smile() { return store().getIntegerForKey(keys::smileProgress(1)); }
+  int energy() { return store().getIntegerForKey(keys::energyProgress(1)); }
+};
+
+TEST_F(MenuTest, TheStoredLevelUnlocksTheEntriesUpToTheNext) {
+  struct Case {
+    int stored, open;
+  };
+  for (Case c : {Case{0, 1}, Case{3, 4}, Case{7, 8}, Case{9, 8}, Case{-1, 8}}) {
+    SCOPED_TRACE(c.stored);
+    openMenu(c.stored);
+    for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
+      EXPECT_EQ(menu()->entry(n)->getOpacity(), n <= c.open ? 255 : MiniGames::kLocked) << n;
+    }
+  }
+}
+
+TEST_F(MenuTest, ALockedPictureGivesNoSoundNoAnimationAndOpensNothing) {
+  seedNeeds(50, 50);
+  openMenu(0);
+  clearRecords();
+  tap(entryCentre(2));
+  wait(1.5);
+  EXPECT_TRUE(effects().empty());
+  EXPECT_EQ(menu()->entry(2)->getScale(), 1);
+  EXPECT_EQ(menu()->entry(2)->getLocalZOrder(), 0);
+  EXPECT_EQ(menu()->entry(2)->getNumberOfRunningActions(), 0u);
+  EXPECT_TRUE(scenesShown().empty());
+  EXPECT_EQ(smile(), 50);
+}
+
+TEST_F(MenuTest, TheGlideEndsInTwoRowsWithTheFirstEntryLastAt3Point1Seconds) {
+  seed(0, 7);
+  runScene(SceneId::MiniGames);
+  const double start = runtime().time();  // its clock starts with its first frame
+  Node* first = menu()->entry(1);
+  while (first->getPosition() != MiniGames::pathPoint(1) && runtime().time() - start < 5) {
+    frames(1);
+  }
+  EXPECT_NEAR(runtime().time() - start, 3.1, 1e-6);
+  for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(menu()->entry(n)->getPosition(), MiniGames::pathPoint(n));
+    EXPECT_EQ(menu()->entry(n)->getNumberOfRunningActions(), 0u);
+  }
+  // Top row 1..4 and bottom row 5..8, left to right, 80 points below their design rows.
+  EXPECT_EQ(MiniGames::pathPoint(1), Vec2(148, 509));
+  EXPECT_EQ(MiniGames::pathPoint(4), Vec2(870, 509));
+  EXPECT_EQ(MiniGames::pathPoint(5), Vec2(148, 309));
+  EXPECT_EQ(MiniGames::pathPoint(8), Vec2(870, 309));
+}
+
+TEST_F(MenuTest, AChosenPicturePopsSparklesAndOpensItsMinigameASecondLater) {
+  openMenu(0);
+  clearRecords();
+  runtime().down(entryCentre(1).x, entryCentre(1).y);
+  frames(1);
+  const double touched = runtime().time();
+  EXPECT_EQ(effects(), std::vector<std::string>{"win particle.mp3"});
+  EXPECT_EQ(menu()->entry(1)->getLocalZOrder(), 20);
+  EXPECT_EQ(levelNo, 1);
+  runtime().up(entryCentre(1).x, entryCentre(1).y);
+  wait(0.45);
+  EXPECT_NEAR(menu()->entry(1)->getScale(), 0.9f, 1e-4);
+  bool sparkles = false;
+  for (Node* child : menu()->getChildren()) {
+    sparkles |= dynamic_cast<ParticleSystem*>(child) && child->getLocalZOrder() == 21;
+  }
+  EXPECT_TRUE(sparkles);
+  while (scenesShown().empty() && runtime().time() - touched < 2) frames(1);
+  EXPECT_NEAR(runtime().time() - touched, 1.0, 1.0 / 60 + 1e-6);  // shown the frame after
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, "FruitPuzzleMinigame");
+  EXPECT_EQ(scenesShown()[0].transition, "slide-in-right");
+  EXPECT_FLOAT_EQ(scenesShown()[0].duration, 1.0f);
+}
+
+TEST_F(MenuTest, WithEveryEntryOpenEachOpensItsOwnMinigame) {
+  for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
+    SCOPED_TRACE(n);
+    openMenu(7);
+    clearRecords();
+    tap(entryCentre(n));
+    wait(2.1);  // the choice's second and the slide
+    ASSERT_EQ(scenesShown().size(), 1u);
+    EXPECT_EQ(scenesShown()[0].name, kGames[n - 1]);
+  }
+}
+
+TEST_F(MenuTest, OpeningAMinigameLowersTheNeedsOnceClampedAtZeroAndReplayDoesNot) {
+  struct Case {
+    int smile, energy, smileAfter, energyAfter;
+  };
+  for (Case c : {Case{50, 40, 48, 38}, Case{1, 2, 0, 0}, Case{0, 0, 0, 0}}) {
+    SCOPED_TRACE(c.smile);
+    seedNeeds(c.smile, c.energy);
+    openMenu(1);
+    // Two pictures chosen in one frame, so both fall due together: one minigame opens, paid
+    // for once.
+    Vec2 first = entryCentre(1), second = entryCentre(2);
+    runtime().down(first.x, first.y);
+    runtime().up(first.x, first.y);
+    runtime().down(second.x, second.y);
+    runtime().up(second.x, second.y);
+    frames(1);
+    ASSERT_EQ(levelNo, 2);
+    wait(1.2);
+    EXPECT_EQ(runningName(), "FruitPuzzleMinigame");
+    EXPECT_EQ(smile(), c.smileAfter);
+    EXPECT_EQ(energy(), c.energyAfter);
+    wait(1.0);
+    openBoard();
+    ASSERT_TRUE(tapImage("resume_pause.png"));  // replay
+    wait(1.0);
+    EXPECT_EQ(runningName(), "FruitPuzzleMinigame");
+    EXPECT_EQ(smile(), c.smileAfter);
+    EXPECT_EQ(energy(), c.energyAfter);
+  }
+}
+
+TEST_F(MenuTest, TheBannerShowsTheStoredCoins) {
+  struct Case {
+    int stored;
+    const char* shown;
+  };
+  for (Case c : {Case{345, "345"}, Case{0, "0"}, Case{-7, "0"}}) {
+    SCOPED_TRACE(c.stored);
+    openMenu(0);
+    store().setIntegerForKey(keys::CoinsKey, c.stored);
+    runScene(SceneId::MiniGames);
+    Node* banner = findByImage("tricks-letter.png");
+    ASSERT_NE(banner, nullptr);
+    std::vector<std::string> texts;
+    for (Node* child : banner->getChildren()) {
+      if (auto* label = dynamic_cast<Label*>(child)) texts.push_back(label->getString());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{c.shown, "Score"}));  // in drawing order
+  }
+}
+
+TEST_F(MenuTest, ReportsItselfAndAsksForTheFullScreenAdvertisement) {
+  clearRecords();
+  runScene(SceneId::MiniGames);
+  EXPECT_EQ(platformCount("sendScreen"), 1);
+  EXPECT_EQ(std::get<std::string>(platformCalls().at(0).args.at(0)), "Kiwozi_MiniGames");
+  EXPECT_EQ(platformCount("showInterstitialAd"), 1);
+}
+
+TEST_F(MenuTest, TheCloseButtonAndTheBackKeyLeadHome) {
+  openMenu(0);
+  clearRecords();
+  ASSERT_TRUE(tapImage("Minigame_Close.png"));
+  EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
+  wait(0.9);
+  EXPECT_TRUE(scenesShown().empty());
+  wait(0.2);
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, "HomeScreen");
+  EXPECT_EQ(scenesShown()[0].transition, "move-in-top");
+  EXPECT_FLOAT_EQ(scenesShown()[0].duration, 0.5f);
+  wait(0.6);
+
+  openMenu(0);
+  clearRecords();
+  MiniGames* leaving = menu();
+  back();
+  frames(1);
+  EXPECT_FALSE(leaving->isKeypadEnabled());
+  frames(1);
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, "HomeScreen");
+  EXPECT_EQ(scenesShown()[0].transition, "none");
+}
+
+}  // namespace
