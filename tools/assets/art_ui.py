@@ -716,8 +716,9 @@ def register_minigames():
         c.line([(30, 10), (w / 2, 2), (w - 30, 10)], (150, 110, 70, 255), 4)
         pts = [(10, 8), (w - 10, 8), (w - 30, h / 2), (w - 10, h - 8), (10, h - 8), (30, h / 2)]
         c.poly(pts, (255, 150, 170, 255), INK, 4)
+        # The middle stays plain: the menus write "Score" and the coins there, the play areas
+        # the trick's name, over the whole width.
         c.poly([(40, 18), (w - 40, 18), (w - 54, h / 2), (w - 40, h - 18), (40, h - 18), (54, h / 2)], (255, 190, 204, 255))
-        icon(c, "coin", w * 0.62, h / 2 + 2, 18)
     reg("tricks-letter.png", 340, 110, "ribbon banner (coins on the menus, trick name in the play areas)", banner)
 
     # fruit puzzle
