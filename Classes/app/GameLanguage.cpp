@@ -70,13 +70,12 @@ std::string DeviceLanguageCode() {
   return "";
 }
 
-bool IsValidLanguageId(int id) { return id >= kLanguageChinese && id <= kLanguageOther; }
-
 int SavedLanguageChoice() {
   auto& store = pe::KeyValueStore::getInstance();
   if (!store.getBoolForKey(keys::IsLocalAppLanguage)) return -1;
   int saved = store.getIntegerForKey(keys::MyMultiLanguageID);
-  if (IsValidLanguageId(saved)) return saved;
+  // The chooser saves one of the eleven languages; "any other" (11) is no choice it can make.
+  if (saved >= kLanguageChinese && saved <= kLanguageEnglish) return saved;
   // A damaged store must not put the texts out of range: keep the device language.
   pe::log("Ignoring saved language %d: not a game language", saved);
   return -1;

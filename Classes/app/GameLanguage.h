@@ -24,10 +24,8 @@ int LanguageCodePosition(const std::string& code);
 int LanguageIdForPosition(int position);
 // The device's two-letter language code as the platform side reports it ("" without one).
 std::string DeviceLanguageCode();
-// Whether a saved id is a game language (0..11).
-bool IsValidLanguageId(int id);
-// The language the child picked and saved, or -1 when there is none (a saved id that is not a
-// game language is none, with a log line).
+// The language the child picked and saved, or -1 when there is none (a saved id outside the
+// chooser's 0..10 is damage: none, with a log line).
 int SavedLanguageChoice();
 // Decides LanguageID: the device language, then the saved choice when there is one (an
 // out-of-range saved id is ignored). Used at launch, by the title screen and by text lookups.

@@ -1,6 +1,8 @@
 #include "bridge/NativeBridge.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "app/Globals.h"
 #include "bridge/demoClass.h"
@@ -13,7 +15,14 @@ namespace {
 void applyScale(const std::string& text) {
   std::optional<int> n = NativeBridge::parseScaleReport(text);
   if (!n) {
-    log("Ignoring view scale report \"%s\": not a whole number from 0 to 99", text.c_str());
+    log("Ignoring view scale report \"%s\": it holds no number", text.c_str());
+    return;
+  }
+  if (*n < NativeBridge::kLowestScaleReport || *n > NativeBridge::kHighestScaleReport) {
+    // Below half the height the game would vanish under the banner; above 99 it would outgrow
+    // the window.
+    log("Ignoring view scale report \"%s\": %d is not from %d to %d", text.c_str(), *n,
+        NativeBridge::kLowestScaleReport, NativeBridge::kHighestScaleReport);
     return;
   }
   IsScaleWithAnimation = true;
@@ -31,17 +40,14 @@ void setAdAvailable(bool available) {
 }  // namespace
 
 std::optional<int> NativeBridge::parseScaleReport(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  size_t i = begin;
-  if (i == end || end - i > 2) return std::nullopt;  // 0..99 has at most two digits
-  int n = 0;
-  for (; i < end; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-    n = n * 10 + (text[i] - '0');
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+  long long n = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    n = std::min<long long>(n * 10 + (text[i] - '0'), INT_MAX);
   }
-  return n;
+  return static_cast<int>(n);
 }
 
 void NativeBridge::showMessageBox(const std::string& title, const std::string& text) {

@@ -14,9 +14,12 @@ class NativeBridge {
   static void AdColonyVideoShown();
   static void saveShareCallback();
 
-  // The scale report's n, or nothing for text that is not a plain integer in 0..99 (surrounding
-  // blanks allowed). Below 0 the scene would shrink to nothing; above 99 it would grow.
+  // The scale report's n: its leading digits after any blanks ("089" and "89px" are 89; beyond
+  // the int range, INT_MAX), or nothing for text that does not start with a digit.
   static std::optional<int> parseScaleReport(const std::string& text);
+  // The reports the scene can follow: at least half its height (n = 49) and at most full (99).
+  static constexpr int kLowestScaleReport = 49;
+  static constexpr int kHighestScaleReport = 99;
   // The platform's message box; on the desktop it is a log line.
   static void showMessageBox(const std::string& title, const std::string& text);
 };

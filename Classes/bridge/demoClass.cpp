@@ -17,6 +17,11 @@ void callPlatform(const char* cls, const char* method, const char* sig,
   if (native::getStaticMethodInfo(info, cls, method, sig)) native::callStatic(info, args);
 }
 
+// The running scene's shrink for the banner, and where it is going while it runs (the action
+// lives on that scene only, so a new scene never sees an old target).
+constexpr int kBannerScaleTag = 0xba22e2;
+float bannerTarget = 1.0f;
+
 }  // namespace
 
 void demoClass::KOVPromotion_ShowMoreButton() {
@@ -65,9 +70,14 @@ void demoClass::ScaleMyView_Global() {
   scene->setAnchorPoint(Vec2(0.5f, 1.0f));  // keep the top edge where it is
   float target = ScalePixels / 100.0f;
   log("Scale : %f", target);
-  if (scene->getScaleY() != target) {
+  // While its shrink runs, the scene is on its way to that shrink's target: the same report again
+  // must not start it over from full height.
+  float heading = scene->getActionByTag(kBannerScaleTag) ? bannerTarget : scene->getScaleY();
+  if (heading != target) {
     scene->setScaleY(1.0f);
-    scene->runAction(ScaleTo::create(0.5f, 1.0f, target));
+    scene->stopActionByTag(kBannerScaleTag);
+    scene->runAction(ScaleTo::create(0.5f, 1.0f, target))->setTag(kBannerScaleTag);
+    bannerTarget = target;
     store.setFloatForKey(keys::ScaleRatio, target);
     store.flush();
   }

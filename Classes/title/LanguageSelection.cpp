@@ -21,6 +21,8 @@ void LanguageSelection::forgetGlobal() {
 }
 
 void LanguageSelection::onExit() {
+  // Still open as its title screen leaves (play was pressed first): the next title starts closed.
+  if (lan == this) IsOpenMultiLanguage = false;
   forgetGlobal();
   Layer::onExit();
 }
@@ -104,9 +106,10 @@ void LanguageSelection::Button_TouchMethod(MenuItem* item) {
   LanguageID = tag;
   isLanguageByDevice = true;
   KeyValueStore& store = KeyValueStore::getInstance();
-  store.setBoolForKey(keys::IsLocalAppLanguage, true);
-  store.flush();
+  // Both in one flush, the id first: a process killed while saving never starts with the flag
+  // and another language's id.
   store.setIntegerForKey(keys::MyMultiLanguageID, tag);
+  store.setBoolForKey(keys::IsLocalAppLanguage, true);
   store.flush();
   setPosition(kPutAway);
   IsOpenMultiLanguage = false;

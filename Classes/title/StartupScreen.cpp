@@ -174,9 +174,14 @@ void StartupScreen::TouchEnable() { setTouchEnabled(true); }
 
 void StartupScreen::makeKeyPadEnableTrue() { setKeypadEnabled(true); }
 
-void StartupScreen::displayShowMoreApp() { demoClass::KOVPromotion_ShowMoreButton(); }
+void StartupScreen::displayShowMoreApp() { showMoreAppsUnlessChoosing(); }
 
-void StartupScreen::More_delay() { demoClass::KOVPromotion_ShowMoreButton(); }
+void StartupScreen::More_delay() { showMoreAppsUnlessChoosing(); }
+
+// The platform's button would stand over the open language chooser, which shows it on closing.
+void StartupScreen::showMoreAppsUnlessChoosing() {
+  if (!IsOpenMultiLanguage) demoClass::KOVPromotion_ShowMoreButton();
+}
 
 void StartupScreen::ShowSettingPanel() {
   settingsToggle->setVisible(true);
@@ -373,7 +378,12 @@ void StartupScreen::shareSnapshot() {
     playButton->setPosition(kOutOfSight);
     languageIcon->setPosition(kOutOfSight);
     HideSettingPanel();
+    // Shrunk for a banner or not, the picture is the whole title.
+    Node* scene = getParent();
+    Vec2 shrunk = scene ? Vec2(scene->getScaleX(), scene->getScaleY()) : Vec2(1, 1);
+    if (scene) scene->setScale(1, 1);
     snapshot->render(this);
+    if (scene) scene->setScale(shrunk.x, shrunk.y);
     saved = snapshot->saveToFile(kSnapshotFile);
   }
   ShowSettingPanel();

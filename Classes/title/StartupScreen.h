@@ -75,6 +75,7 @@ class StartupScreen : public SceneLayer<StartupScreen> {
 
  private:
   void playClick();
+  void showMoreAppsUnlessChoosing();
   void shareSnapshot();
 
   pe::Vec2 lastTouch_;

@@ -1,5 +1,6 @@
 // The platform bridge: every call's class, method, signature and arguments; the callbacks from
 // the platform side, handed to the main thread; screen fitting; the desktop platform side.
+#include <climits>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -273,9 +274,11 @@ TEST_F(ScaleTest, NinetyNineRestoresFullHeight) {
   EXPECT_FLOAT_EQ(store().getFloatForKey(keys::ScaleRatio), 1.0f);
 }
 
+// Text without a number, and a number that would leave the scene below half its height or grow
+// it past full height, change nothing.
 TEST_F(ScaleTest, BadReportsAreIgnoredWithALogLine) {
   for (const char* text :
-       {"", "bad text", "-1", "100", "8.5", "89x", "0x10", "+5", "99999999999"}) {
+       {"", "bad text", "-1", "+5", "px89", "100", "99999999999", "48", "0", "8.5", "4 2"}) {
     SCOPED_TRACE(text);
     report(text);
     EXPECT_FLOAT_EQ(ScalePixels, 100.0f);
@@ -287,6 +290,40 @@ TEST_F(ScaleTest, BadReportsAreIgnoredWithALogLine) {
   EXPECT_FLOAT_EQ(store().getFloatForKey(keys::ScaleRatio), 1.0f);
 }
 
+// The number is read from the leading digits, blanks around the text allowed.
+TEST_F(ScaleTest, TheReportIsItsLeadingDigits) {
+  const std::pair<const char*, float> cases[] = {
+      {"089", 0.9f}, {"89px", 0.9f}, {" 89 ", 0.9f}, {"89 px", 0.9f}, {"49", 0.5f}};
+  for (const auto& [text, target] : cases) {
+    SCOPED_TRACE(text);
+    runScene(SceneId::Title);
+    report(text);
+    wait(0.6);
+    EXPECT_FLOAT_EQ(scene()->getScaleY(), target);
+    EXPECT_FLOAT_EQ(store().getFloatForKey(keys::ScaleRatio), target);
+  }
+}
+
+// A report repeated while the scene is still shrinking to it lets the shrink run on.
+TEST_F(ScaleTest, TheSameReportDuringTheAnimationChangesNothing) {
+  report("89");
+  wait(0.2);
+  float midway = scene()->getScaleY();
+  ASSERT_LT(midway, 1.0f);
+  ASSERT_GT(midway, 0.9f);
+  store().setFloatForKey(keys::ScaleRatio, 0.5f);  // a marker the second report must not touch
+  report("89");
+  EXPECT_LE(scene()->getScaleY(), midway);
+  EXPECT_FLOAT_EQ(store().getFloatForKey(keys::ScaleRatio), 0.5f);
+  wait(0.3);  // 0.5 s after the first report
+  EXPECT_FLOAT_EQ(scene()->getScaleY(), 0.9f);
+  EXPECT_EQ(scene()->getNumberOfRunningActions(), 0u);
+  // Another number while shrinking is a new target.
+  report("79");
+  wait(0.6);
+  EXPECT_FLOAT_EQ(scene()->getScaleY(), 0.8f);
+}
+
 TEST_F(ScaleTest, ANewSceneStartsAtFullHeight) {
   report("89");
   wait(0.6);
@@ -294,18 +331,23 @@ TEST_F(ScaleTest, ANewSceneStartsAtFullHeight) {
   EXPECT_FLOAT_EQ(scene()->getScaleY(), 1.0f);
 }
 
-TEST(ScaleReportTest, PlainWholeNumbersFromZeroToNinetyNine) {
+TEST(ScaleReportTest, LeadingDigitsWithBlanksAround) {
   const std::vector<std::pair<const char*, std::optional<int>>> cases = {{"0", 0},
                                                                          {"89", 89},
                                                                          {"99", 99},
                                                                          {" 42\n", 42},
                                                                          {"07", 7},
-                                                                         {"100", std::nullopt},
+                                                                         {"089", 89},
+                                                                         {"89px", 89},
+                                                                         {"100", 100},
+                                                                         {"4 2", 4},
+                                                                         {"8.5", 8},
                                                                          {"-1", std::nullopt},
                                                                          {"", std::nullopt},
                                                                          {" ", std::nullopt},
-                                                                         {"4 2", std::nullopt},
-                                                                         {"abc", std::nullopt}};
+                                                                         {"abc", std::nullopt},
+                                                                         {"+5", std::nullopt},
+                                                                         {"99999999999", INT_MAX}};
   for (const auto& [text, n] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(NativeBridge::parseScaleReport(text), n);

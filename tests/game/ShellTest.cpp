@@ -88,13 +88,15 @@ TEST_F(LanguageTest, SavedChoiceWinsOverTheDevice) {
 TEST_F(LanguageTest, OutOfRangeSavedIdFallsBackToTheDevice) {
   platform().setLanguage("fr");
   store().setBoolForKey(keys::IsLocalAppLanguage, true);
-  for (int bad : {12, -1, 42, 2147483647}) {
+  // The chooser saves only 0..10: 11 ("any other language") is damage too.
+  for (int bad : {11, 12, -1, 42, 2147483647}) {
     SCOPED_TRACE(bad);
     store().setIntegerForKey(keys::MyMultiLanguageID, bad);
     EXPECT_EQ(DecideGameLanguage(), kLanguageFrench);
+    EXPECT_TRUE(logged("Ignoring saved language " + std::to_string(bad)));
   }
-  store().setIntegerForKey(keys::MyMultiLanguageID, 11);
-  EXPECT_EQ(DecideGameLanguage(), kLanguageOther);
+  store().setIntegerForKey(keys::MyMultiLanguageID, 10);
+  EXPECT_EQ(DecideGameLanguage(), kLanguageEnglish);
 }
 
 TEST_F(LanguageTest, NoPlatformSideMeansEnglish) {
@@ -150,7 +152,7 @@ TEST_F(LaunchTest, SavedLanguageIsSentBeforeTheButtonIsHiddenAndKeptAfterTheQuer
 TEST_F(LaunchTest, OutOfRangeSavedLanguageIsNeitherUsedNorSent) {
   platform().setLanguage("nl");
   store().setBoolForKey(keys::IsLocalAppLanguage, true);
-  store().setIntegerForKey(keys::MyMultiLanguageID, 99);
+  store().setIntegerForKey(keys::MyMultiLanguageID, 11);  // the chooser saves 0..10 only
   launch();
   EXPECT_EQ(platformCount("call_multilang"), 0);
   EXPECT_EQ(LanguageID, kLanguageDutch);

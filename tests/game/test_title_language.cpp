@@ -2,6 +2,8 @@
 // its close button and the back key.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "TitleFixture.h"
@@ -278,4 +280,90 @@ TEST_F(LanguagePopUpTest, BackKeyRemovesThePopUp) {
   // The title answers touches again.
   tapNode(screen->playButton);
   EXPECT_EQ(effectCount("PLAY BUTTON.mp3"), 1);
+}
+
+// A choice survives a kill at any moment of its saving: what had been flushed when the process
+// died never holds the choice flag without the id chosen (on a store with no choice yet the id
+// reads 0, Chinese).
+TEST_F(LanguagePopUpTest, AChoiceKilledMidSaveNeverStartsInAnotherLanguage) {
+  StartupScreen* screen = openTitle();
+  wait(0.5);
+  LanguageSelection* popUp = openPopUp(screen);
+  ASSERT_NE(popUp, nullptr);
+  std::map<std::string, double> pending, durable;
+  std::vector<std::map<std::string, double>> flushed;
+  store().setObserver([&](const char* op, const std::string& key, const KeyValueStore::Value* v) {
+    if (std::string(op) == "set" && v) pending[key] = v->number;
+    if (std::string(op) == "flush") {
+      for (const auto& [k, n] : pending) durable[k] = n;
+      pending.clear();
+      flushed.push_back(durable);
+    }
+  });
+  tapNode(popUp->languageButtons[6]);
+  store().setObserver({});
+  ASSERT_FALSE(flushed.empty());
+  for (const auto& state : flushed) {
+    auto flag = state.find(keys::IsLocalAppLanguage);
+    if (flag == state.end() || flag->second == 0) continue;
+    auto id = state.find(keys::MyMultiLanguageID);
+    ASSERT_NE(id, state.end()) << "the flag was flushed before any id";
+    EXPECT_EQ(id->second, 6);
+  }
+  EXPECT_EQ(flushed.back().at(keys::IsLocalAppLanguage), 1);
+  EXPECT_EQ(flushed.back().at(keys::MyMultiLanguageID), 6);
+}
+
+// The more-apps button of the platform never shows over the open chooser: neither the one asked
+// for a second after the title appears nor the one asked for after sharing. It shows again when
+// the chooser closes.
+TEST_F(LanguagePopUpTest, TheMoreAppsButtonStaysHiddenWhileTheChooserIsOpen) {
+  struct Case {
+    const char* opened;
+    std::function<void(StartupScreen*)> before;
+  };
+  const Case cases[] = {
+      {"right after the title appears", [this](StartupScreen*) { wait(0.2); }},
+      {"right after sharing",
+       [this](StartupScreen* screen) {
+         wait(1.5);
+         tapNode(screen->settingsToggle);
+         wait(1.1);
+         tapNode(screen->shareButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opened);
+    StartupScreen* screen = openTitle();
+    c.before(screen);
+    clearRecords();
+    LanguageSelection* popUp = openPopUp(screen);
+    ASSERT_NE(popUp, nullptr);
+    wait(2.5);
+    EXPECT_EQ(platformCount("showMore"), 0);
+    tapNode(popUp->closeButton);
+    EXPECT_EQ(platformCount("showMore"), 1);
+    wait(2.5);
+    EXPECT_EQ(platformCount("showMore"), 1);
+  }
+}
+
+// Play pressed and the chooser opened before the page turns: the chooser leaves with that title,
+// so the next title's back key does what a fresh title's does.
+TEST_F(LanguagePopUpTest, AChooserOpenedAfterPlayLeavesWithItsTitle) {
+  StartupScreen* screen = openTitle();
+  wait(2.1);
+  tapNode(screen->playButton);
+  ASSERT_NE(openPopUp(screen), nullptr);
+  wait(3);  // the page has turned and the old title is gone
+  ASSERT_EQ(runningName(), "HomeScreen");
+  EXPECT_FALSE(IsOpenMultiLanguage);
+  back();
+  wait(3.5);  // the page turns back; the new title's back key is on after 2 s
+  ASSERT_EQ(runningName(), "StartupScreen");
+  clearRecords();
+  back();
+  frames(1);
+  EXPECT_EQ(platformMethods(), std::vector<std::string>{"getInstance"});
+  EXPECT_EQ(runningName(), "StartupScreen");
 }

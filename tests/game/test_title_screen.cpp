@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "TitleFixture.h"
+#include "bridge/NativeBridge.h"
 #include "png_io.h"
 
 using namespace pe;
@@ -439,8 +441,10 @@ class SnapshotSpy : public RenderBackend {
         minY = std::min(minY, v.pos.y);
         maxY = std::max(maxY, v.pos.y);
       }
-      if (opaque && Rect(minX, minY, maxX - minX, maxY - minY).intersectsRect(picture)) {
+      Rect box(minX, minY, maxX - minX, maxY - minY);
+      if (opaque && box.intersectsRect(picture)) {
         drawn.insert(cmd.texture->getName());
+        boxes[cmd.texture->getName()] = box;
       }
     }
     rgba.assign(size_t(width) * size_t(height) * 4, 0);
@@ -452,6 +456,7 @@ class SnapshotSpy : public RenderBackend {
   }
   int renders = 0;
   std::set<std::string> drawn;
+  std::map<std::string, Rect> boxes;  // where each picture was last drawn in the snapshot
 };
 
 class ShareTest : public SettingsFanTest {
@@ -500,6 +505,27 @@ TEST_F(ShareTest, SnapshotIsAnRgbaPngOfTheWindowWithoutTheButtons) {
   EXPECT_TRUE(screen->settingsToggle->isVisible());
   EXPECT_TRUE(screen->soundButton->isVisible());
   EXPECT_TRUE(screen->shareButton->isVisible());
+}
+
+// Shrunk for a banner, the title still shares as the whole 1024 x 768 picture, and stays shrunk.
+TEST_F(ShareTest, TheSnapshotIsTheWholeTitleAlsoWhileTheSceneIsShrunk) {
+  auto spy = std::make_shared<SnapshotSpy>();
+  setRenderBackend(spy);
+  store().setBoolForKey(keys::AdGravityBottom, true);  // as every launch sets it
+  StartupScreen* screen = openFan();
+  NativeBridge::ScaleMyView("89");
+  wait(1.1);
+  Scene* scene = director().getRunningScene();
+  ASSERT_FLOAT_EQ(scene->getScaleY(), 0.9f);
+  tapNode(screen->shareButton);
+  ASSERT_EQ(spy->renders, 1);
+  ASSERT_TRUE(spy->boxes.count("bgMain.png"));
+  Rect bg = spy->boxes["bgMain.png"];
+  EXPECT_NEAR(bg.getMinX(), 0, 1e-3);
+  EXPECT_NEAR(bg.getMinY(), 0, 1e-3);
+  EXPECT_NEAR(bg.getMaxX(), 1024, 1e-3);
+  EXPECT_NEAR(bg.getMaxY(), 768, 1e-3);
+  EXPECT_FLOAT_EQ(scene->getScaleY(), 0.9f);
 }
 
 TEST_F(ShareTest, HeadlessSnapshotIsATransparentPictureOfTheWindow) {

@@ -519,24 +519,27 @@ TEST(TraceJsonCheck, RefusesWhatIsNotJson) {
 }
 
 // ---- The banner report's text ----
-// The independent reading: blanks, one or two ASCII digits, blanks.
+// The independent reading: blanks, then the leading ASCII digits, whatever follows; the scene
+// follows only reports from 49 (half its height) to 99 (full height).
 std::optional<int> plainPercent(const std::string& text) {
-  const char* blanks = " \t\n\v\f\r";
-  size_t b = text.find_first_not_of(blanks);
-  if (b == std::string::npos) return std::nullopt;
-  size_t e = text.find_last_not_of(blanks) + 1;
-  std::string core = text.substr(b, e - b);
-  if (core.empty() || core.size() > 2) return std::nullopt;
-  if (core.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return std::stoi(core);
+  size_t b = text.find_first_not_of(" \t\n\v\f\r");
+  if (b == std::string::npos || text[b] < '0' || text[b] > '9') return std::nullopt;
+  size_t e = std::min(text.find_first_not_of("0123456789", b), text.size());
+  std::string digits = text.substr(b, e - b);
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  if (digits.size() > 2) return std::nullopt;
+  int n = digits.empty() ? 0 : std::stoi(digits);
+  if (n < 49 || n > 99) return std::nullopt;
+  return n;
 }
 
 std::string randomReport(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   static const char* const pieces[] = {
-      "0",    "7",  "42", "99", "100", "-",   "+",          " ",  "\t",       "\n",
-      "\r\n", "\v", "\f", "x",  "px",  "1e1", ".",          "0x", "\xd9\xa3", "\xef\xbc\x93",
-      "\xff", "%s", "%n", "\"", "\\",  "٩",   "9999999999", "",
+      "0",   "7", "42",         "48",       "49",           "89",   "99", "100", "-",
+      "+",   " ", "\t",         "\n",       "\r\n",         "\v",   "\f", "x",   "px",
+      "1e1", ".", "0x",         "\xd9\xa3", "\xef\xbc\x93", "\xff", "%s", "%n",  "\"",
+      "\\",  "٩", "9999999999", "",
   };
   std::string s;
   if (pick(0, 30) == 0) return std::string(size_t(pick(1000, 20000)), char('0' + pick(0, 9)));
@@ -545,7 +548,7 @@ std::string randomReport(std::mt19937& rng) {
   return s;
 }
 
-TEST(ScaleReportText, OnlyAPlainNumberFrom0To99ScalesTheScene) {
+TEST(ScaleReportText, OnlyLeadingDigitsFrom49To99ScaleTheScene) {
   GameWorld world(3, 1710496800);
   world.launch();
   std::mt19937 rng(5);
