@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/ParticleEffect.h"
+#include "app/Picture.h"
 #include "app/SceneFlow.h"
+#include "app/Sound.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
 #include "home/PetNeeds.h"
@@ -39,27 +42,7 @@ const Walk kWalks[] = {
     {1, 1.4f, {1}},
 };
 
-Sprite* image(const char* file) {
-  Sprite* s = Sprite::create(file);
-  return s ? s : Sprite::create();
-}
-
-void stopAllEffects() { AudioEngine::getInstance().stopAllEffects(); }
-
 }  // namespace
-
-Scene* Tricks::scene() {
-  Scene* s = Scene::create();
-  s->addChild(create());
-  return s;
-}
-
-Tricks* Tricks::create() {
-  auto* layer = new Tricks();
-  layer->init();
-  layer->autorelease();
-  return layer;
-}
 
 Vec2 Tricks::slot(int k) {
   static const Vec2 slots[kTrickCount] = {{239, 608}, {509, 608}, {780, 608}, {239, 393},
@@ -70,27 +53,18 @@ Vec2 Tricks::slot(int k) {
 bool Tricks::init() {
   GoogleAnalytics::sendScreen("Kiwozi_Tricks");
   setKeypadEnabled(true);
-  stopAllEffects();
+  Sound::stopAll();
   demoClass::ShowFullScreenAd();
 
-  Size win = Director::getInstance().getWinSize();
-  background_ = image("bgMain.png");
-  background_->setPosition(win.width / 2, win.height / 2);
+  background_ = Picture::place(this, "bgMain.png", Vec2(512, 384));
   background_->setOpacity(kBackgroundOpacity);
-  addChild(background_);
-
-  closeButton_ = image("tricksCloseBtn.png");
-  closeButton_->setPosition(kCloseButton);
-  addChild(closeButton_);
+  closeButton_ = Picture::place(this, "tricksCloseBtn.png", kCloseButton);
 
   char file[32];
   for (int n = 1; n <= kTrickCount; ++n) {
     std::snprintf(file, sizeof file, "tricks_%d.png", n);
-    Sprite* s = image(file);
-    s->setTag(kPictureTag + n);
-    s->setPosition(kParked);
-    addChild(s);
-    pictures_[n - 1] = s;
+    pictures_[n - 1] = Picture::place(this, file, kParked);
+    pictures_[n - 1]->setTag(kPictureTag + n);
   }
 
   scheduleOnce(&Tricks::moveTricksIn, 1.2f);
@@ -99,10 +73,10 @@ bool Tricks::init() {
 }
 
 void Tricks::moveTricksIn() {
-  stopAllEffects();
+  Sound::stopAll();
   for (const Walk& w : kWalks) {
     std::vector<FiniteTimeAction*> steps{DelayTime::create(w.delay)};
-    for (int k : w.path) steps.push_back(MoveTo::create(kStep, slot(k)));
+    for (int k : w.path) steps.push_back(MoveTo::create(kStep, Picture::designPoint(slot(k))));
     picture(w.picture)->runAction(Sequence::create(steps));
   }
 }
@@ -122,8 +96,8 @@ void Tricks::onTouchesBegan(const TouchSet& touches) {
 }
 
 void Tricks::pressClose() {
-  stopAllEffects();
-  AudioEngine::getInstance().playEffect("OTHER  BUTTON.mp3");
+  Sound::stopAll();
+  Sound::play("OTHER  BUTTON.mp3");
   closeButton_->runAction(
       Sequence::create({SkewTo::create(0.1f, 10, 0), SkewTo::create(0.1f, -15, 0),
                         SkewTo::create(0.1f, 0, 0), JumpBy::create(0.4f, Vec2(0, 0), 10, 2)}));
@@ -133,16 +107,11 @@ void Tricks::pressClose() {
 void Tricks::choose(int n) {
   Sprite* chosen = picture(n);
   reorderChild(chosen, kChosenZ);
-  stopAllEffects();
+  Sound::stopAll();
   chosen->runAction(ScaleTo::create(0.4f, 0.9f));
-  stopAllEffects();
-  AudioEngine::getInstance().playEffect("win particle.mp3");
-  if (ParticleSystem* stars = ParticleSystem::create("Play_btn_particale.plist")) {
-    stars->setPositionType(ParticleSystem::PositionType::Grouped);
-    stars->setAutoRemoveOnFinish(true);
-    stars->setPosition(chosen->getPosition());
-    addChild(stars, kParticlesZ);
-  }
+  Sound::stopAll();
+  Sound::play("win particle.mp3");
+  ParticleEffect::add(this, "Play_btn_particale.plist", chosen->getPosition(), kParticlesZ);
   levelNo = n;
   // Asked again within the wait, the opening keeps its time: it comes 1 s after the first choice.
   scheduleOnce(&Tricks::displayTricksPlayArea, 1.0f);
@@ -152,7 +121,7 @@ void Tricks::displayTricksPlayArea() {
   // Leaving already (the close button or the back key came first): no reward for a trick that
   // will not open.
   if (Director::getInstance().isSceneChangeUnderWay()) return;
-  stopAllEffects();
+  Sound::stopAll();
   PetNeeds::TrickCost();
   bool wholeBody = levelNo == 5 || levelNo == 7 || levelNo == 8;
   SceneFlow::go(SceneId::Tricks, wholeBody ? SceneId::TricksPlayarea : SceneId::TricksPlayarea1);

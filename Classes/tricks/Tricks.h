@@ -5,15 +5,14 @@
 
 #include <array>
 
+#include "app/SceneLayer.h"
 #include "engine/engine.h"
 
-class Tricks : public pe::Layer {
+class Tricks : public SceneLayer<Tricks> {
  public:
   static constexpr int kTrickCount = 8;
   static constexpr int kPictureTag = 1000;  // picture n has tag 1000 + n
 
-  static pe::Scene* scene();
-  static Tricks* create();
   bool init();
   const char* className() const override { return "Tricks"; }
 
