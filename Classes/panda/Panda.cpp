@@ -5,41 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "panda/PandaMoves.h"
+
 using namespace pe;
 
 namespace {
 
-Animate* frames(const char* pattern, std::initializer_list<int> pictures, float delay) {
-  std::vector<std::string> files;
-  char name[64];
-  for (int k : pictures) {
-    snprintf(name, sizeof(name), pattern, k);
-    files.emplace_back(name);
-  }
-  return Animate::create(Animation::create(std::move(files), delay));
-}
-
-// The mouth pictures "lips_N.png" and the blink pictures "eye_ani_N_L.png".
-Animate* lips(std::initializer_list<int> pictures, float delay) {
-  return frames("lips_%d.png", pictures, delay);
-}
-Animate* eyelid(std::initializer_list<int> pictures, float delay) {
-  return frames("eye_ani_%d_L.png", pictures, delay);
-}
-
-// An action followed by its reverse.
-FiniteTimeAction* andBack(FiniteTimeAction* a) { return Sequence::create({a, a->reverse()}); }
-
-LayerColor* invisibleFrame(float w, float h) {
-  return LayerColor::create(Color4B{0, 255, 2, 0}, w, h);
-}
-
-// A leg lifts by 3 while turning to `angle`, then comes back.
-FiniteTimeAction* legStep(float angle, float duration) {
-  return Sequence::create(
-      {Spawn::create({MoveBy::create(duration, Vec2(0, 3)), RotateTo::create(duration, angle)}),
-       Spawn::create({MoveBy::create(duration, Vec2(0, -3)), RotateTo::create(duration, 0)})});
-}
+constexpr auto invisibleFrame = &PandaMoves::invisibleFrame;
+constexpr auto lips = &PandaMoves::lips;
+constexpr auto eyelid = &PandaMoves::eyelid;
+constexpr auto andBack = &PandaMoves::andBack;
+constexpr auto legStep = &PandaMoves::legStep;
 
 // The head tilts to 2 and -2 degrees and back, five times over.
 FiniteTimeAction* sway(float step) {
