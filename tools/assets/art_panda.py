@@ -335,16 +335,19 @@ def draw_standing_leg(c, cx, cy, side):
 
 
 def draw_standing_hand(c, side):
+    """A standing arm, hanging about 25 degrees outward at rotation 0: the play area's swings
+    (to -30 and -40 for the left arm, +30 and +40 for the right) then bring it in towards the
+    belly without crossing, and the refusal's 5-degree shake reads as a small shrug."""
     w, h = SIZES["standing_left_hand.png"]
     if side < 0:   # anchor (0.9, 0.9): shoulder at the top right
-        arm = vec.capsule_pts((w - 32, 30), 28, (w - 46, 98), 31)
-        px = w - 46
+        arm = vec.capsule_pts((w - 28, 28), 26, (w - 60, 96), 28)
+        px, py = w - 60, 108
     else:          # anchor (0, 1): shoulder at the top left
-        arm = vec.capsule_pts((30, 30), 28, (44, 98), 31)
-        px = 44
+        arm = vec.capsule_pts((28, 28), 26, (60, 96), 28)
+        px, py = 60, 108
     c.poly(arm, PANDA_BLACK, INK, 3)
     c.shade(arm, (80, 74, 90, 255), dx=side * 4, scale=0.96)
-    c.ellipse(px, 111, 14, 9, fill=PAD)
+    c.ellipse(px, py, 13, 8, fill=PAD)
 
 
 # ---------------------------------------------------------------- registration
