@@ -8,6 +8,7 @@
 #include "title/SplashActivity.h"
 #include "title/StartupScreen.h"
 #include "tricks/Tricks.h"
+#include "tricks/TricksPlayarea.h"
 
 using namespace pe;
 using Transition = TransitionScene::Kind;
@@ -28,8 +29,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::Home, "HomeScreen", &HomeScreen::scene, Screen},
     {SceneId::MiniGames, "MiniGames", &MiniGames::scene, Screen},
     {SceneId::Tricks, "Tricks", &Tricks::scene, Screen},
-    {SceneId::TricksPlayarea, "TricksPlayarea", &placeholder<SceneId::TricksPlayarea>,
-     TricksPlayarea},
+    {SceneId::TricksPlayarea, "TricksPlayarea", &::TricksPlayarea::scene, TricksPlayarea},
     {SceneId::TricksPlayarea1, "TricksPlayarea1", &placeholder<SceneId::TricksPlayarea1>,
      TricksPlayarea},
     {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame},

@@ -50,6 +50,12 @@ Vec2 Tricks::slot(int k) {
   return (k >= 1 && k <= kTrickCount) ? slots[k - 1] : slots[0];
 }
 
+const char* Tricks::trickName(int n) {
+  static const char* const names[kTrickCount] = {"Close Eyes", "Affection", "Tongue", "Rotate",
+                                                 "Sit Down",   "Play Dead", "Jump",   "Dance"};
+  return (n >= 1 && n <= kTrickCount) ? names[n - 1] : "";
+}
+
 bool Tricks::init() {
   GoogleAnalytics::sendScreen("Kiwozi_Tricks");
   setKeypadEnabled(true);
@@ -123,8 +129,8 @@ void Tricks::displayTricksPlayArea() {
   if (Director::getInstance().isSceneChangeUnderWay()) return;
   Sound::stopAll();
   PetNeeds::TrickCost();
-  bool wholeBody = levelNo == 5 || levelNo == 7 || levelNo == 8;
-  SceneFlow::go(SceneId::Tricks, wholeBody ? SceneId::TricksPlayarea : SceneId::TricksPlayarea1);
+  SceneFlow::go(SceneId::Tricks,
+                isWholeBodyTrick(levelNo) ? SceneId::TricksPlayarea : SceneId::TricksPlayarea1);
 }
 
 void Tricks::GoToHomeScreen() { SceneFlow::go(SceneId::Tricks, SceneId::Home); }

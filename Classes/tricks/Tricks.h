@@ -23,7 +23,13 @@ class Tricks : public SceneLayer<Tricks> {
   void displayTricksPlayArea();  // 1 s after the first choice, with the number of the last
   void GoToHomeScreen();         // 1 s after the close button
 
-  static pe::Vec2 slot(int k);                                   // the grid, P1..P8
+  static pe::Vec2 slot(int k);  // the grid, P1..P8
+  // The name trick n's play area shows (a key of the localized texts), "" outside 1..8.
+  static const char* trickName(int n);
+  // Sit Down, Jump and Dance are taught by the standing panda (TricksPlayarea), the rest by
+  // the seated one (TricksPlayarea1).
+  static bool isWholeBodyTrick(int n) { return n == 5 || n == 7 || n == 8; }
+
   pe::Sprite* picture(int n) const { return pictures_[n - 1]; }  // n = 1..8
   pe::Sprite* closeButton() const { return closeButton_; }
 

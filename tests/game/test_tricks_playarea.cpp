@@ -1,0 +1,327 @@
+// The standing panda's play area: "Sit Down", "Jump" and "Dance" judged from the fingers, the
+// ready delay, the hand hint's interval, the reminder, the voice lines and what each cancels, and
+// the ways out.
+#include <gtest/gtest.h>
+
+#include "TricksFixture.h"
+#include "bridge/demoClass.h"
+#include "tricks/SwipeGestureRecognizer.h"
+#include "tricks/TricksPlayarea.h"
+
+using namespace pe;
+
+namespace {
+
+constexpr const char* kReminder = "let's play some tricks with panda.mp3";
+
+class PlayareaTest : public TricksTest {
+ protected:
+  TricksPlayarea* open(int trick) {
+    levelNo = trick;
+    runScene(SceneId::TricksPlayarea);
+    clearRecords();
+    return area();
+  }
+  TricksPlayarea* area() { return runningLayer<TricksPlayarea>(); }
+
+  // The praise and the correction said since the mark, by what the draw picked.
+  int praises() {
+    int n = 0;
+    for (const char* line :
+         {"hey very good keep doing it.mp3", "i'm sure the panda is enjoying.mp3", "lovely.mp3",
+          "ok you did a great job.mp3", "so smart.mp3", "the panda is loving it.mp3",
+          "wow so smart.mp3", "wow you're fabulous.mp3", "you genious.mp3"}) {
+      n += playCount(line);
+    }
+    return n;
+  }
+  int corrections() {
+    int n = 0;
+    for (const char* line : {"a aw it's not that way.mp3", "aw what are you doing.mp3",
+                             "see the indication properly.mp3", "that's not correct.mp3",
+                             "that's wrong.mp3", "you going in a  wrong direction.mp3"}) {
+      n += playCount(line);
+    }
+    return n;
+  }
+  // Frames in which a hint set off (the hand stands at its start, still transparent).
+  int hintsDuring(double seconds, Vec2 start) {
+    int n = 0;
+    for (int f = 0; f < int(seconds * 60 + 0.5); ++f) {
+      frames(1);
+      Sprite* hand = area()->oneFingerHand;
+      n += hand->getPosition() == start && hand->getOpacity() == 0 &&
+           hand->getNumberOfRunningActions() > 0;
+    }
+    return n;
+  }
+  bool sitting() {
+    return area()->leftSittingLeg->isVisible() && !area()->leftStandingLeg->isVisible();
+  }
+};
+
+TEST_F(PlayareaTest, OpensWithTheGreetingAndTheStandingPanda) {
+  levelNo = 5;
+  runScene(SceneId::TricksPlayarea);
+  TricksPlayarea* a = area();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(platformCount("sendScreen"), 1);
+  EXPECT_EQ(platformCount("hideMore"), 1);
+  EXPECT_EQ(platformCount("multitouchon"), 0);
+  EXPECT_EQ(effects(), std::vector<std::string>{kReminder});
+  EXPECT_EQ(a->trickLabel->getString(), "Sit Down");
+  EXPECT_TRUE(a->isKeypadEnabled());
+  EXPECT_TRUE(a->pandaReady());
+  EXPECT_FLOAT_EQ(a->bodyFrame->getScaleX(), 1.3f);
+  EXPECT_EQ(a->bodyFrame->getPosition(), Vec2(2, 47));
+  EXPECT_TRUE(a->leftStandingLeg->isVisible());
+  for (Sprite* s : {a->leftSittingLeg, a->rightSittingLeg, a->leftSittingUpperLeg,
+                    a->rightSittingUpperLeg, a->leftEyeShut, a->leftEyeClosed}) {
+    EXPECT_FALSE(s->isVisible());
+  }
+  EXPECT_TRUE(a->rightEyelid->isFlipX());
+  EXPECT_EQ(a->oneFingerHand->getOpacity(), 0);
+  EXPECT_EQ(a->swipeUp, nullptr);
+}
+
+TEST_F(PlayareaTest, DanceStartsWithTheHandsUpMultiTouchOnAndARecognizerForUpSwipes) {
+  levelNo = 8;
+  runScene(SceneId::TricksPlayarea);
+  TricksPlayarea* a = area();
+  EXPECT_EQ(a->trickLabel->getString(), "Dance");
+  EXPECT_EQ(platformCount("multitouchon"), 1);
+  EXPECT_TRUE(director().getTouchDispatcher().isMultiTouch());
+  EXPECT_FLOAT_EQ(a->rightHand->getRotation(), 100);
+  EXPECT_FLOAT_EQ(a->leftHand->getRotation(), -100);
+  EXPECT_EQ(a->leftHand->getLocalZOrder(), 50);
+  ASSERT_NE(a->swipeUp, nullptr);
+  EXPECT_EQ(a->swipeUp->getDirection(), SwipeGestureRecognizer::SwipeUp);
+  EXPECT_TRUE(a->swipeUp->getCancelsTouchesInView());
+}
+
+struct Gesture {
+  const char* name;
+  Vec2 delta;
+  bool right;
+};
+
+TEST_F(PlayareaTest, SitDownIsAStraightSwipeDownOfAnyLength) {
+  const Gesture cases[] = {
+      {"down 100", {0, -100}, true},
+      {"down 5", {0, -5}, true},
+      {"down, 19 sideways", {19, -120}, true},
+      {"down, 20 sideways", {20, -120}, false},
+      {"down, 20 the other way", {-20, -120}, false},
+      {"a tap", {0, 0}, false},
+      {"up", {0, 100}, false},
+      {"slanted", {60, -60}, false},
+  };
+  for (const Gesture& g : cases) {
+    SCOPED_TRACE(g.name);
+    open(5);
+    random().push(2);  // "lovely.mp3" or "see the indication properly.mp3"
+    swipe({539, 322}, g.delta);
+    EXPECT_EQ(played("View 8  emotion jump.mp3"), g.right);
+    EXPECT_FALSE(area()->pandaReady());
+    wait(0.3);
+    EXPECT_EQ(sitting(), g.right);
+    EXPECT_EQ(played("see the indication properly.mp3"), !g.right);
+    wait(0.8);
+    EXPECT_EQ(played("lovely.mp3"), g.right);
+    EXPECT_EQ(praises() + corrections(), 1);
+  }
+}
+
+TEST_F(PlayareaTest, TwoFingersAreNoSitDown) {
+  open(5);
+  demoClass::setMultiTouchOn(true);  // the room never asks; a platform might still deliver them
+  swipe2({539, 322}, {0, -100});
+  EXPECT_FALSE(played("View 8  emotion jump.mp3"));
+  wait(0.4);
+  EXPECT_EQ(corrections(), 1);
+}
+
+TEST_F(PlayareaTest, JumpIsAStraightSwipeUp) {
+  open(7);
+  Vec2 rest = area()->bodyFrame->getPosition();
+  swipe({539, 205}, {0, 117});
+  EXPECT_TRUE(played("View 7  emotion eye close.mp3"));
+  EXPECT_FALSE(played("View 7  emotion eye open.mp3"));
+  wait(0.15);
+  EXPECT_TRUE(played("View 7  emotion eye open.mp3"));
+  EXPECT_TRUE(area()->leftEyeShut->isVisible());  // eyes shut for the leap
+  wait(0.3);
+  EXPECT_GT(area()->bodyFrame->getPositionY(), rest.y + 100);
+  wait(0.6);
+  EXPECT_NEAR(area()->bodyFrame->getPositionY(), rest.y, 6);  // down again (the breath aside)
+  open(7);
+  swipe({539, 322}, {0, -117});
+  EXPECT_FALSE(played("View 7  emotion eye close.mp3"));
+  wait(0.4);
+  EXPECT_EQ(corrections(), 1);
+}
+
+TEST_F(PlayareaTest, AGestureWithinTheReadyDelayIsIgnored) {
+  // Wrong, then ready again after 2 s; right (sit), after 5 s.
+  open(5);
+  swipe({539, 322}, {0, 100});  // wrong
+  wait(1.5);
+  clearRecords();
+  swipe({539, 322}, {0, -100});  // right, but too soon
+  wait(1.2);
+  EXPECT_FALSE(played("View 8  emotion jump.mp3"));
+  EXPECT_EQ(praises() + corrections(), 0);
+  EXPECT_TRUE(area()->pandaReady());
+  swipe({539, 322}, {0, -100});
+  EXPECT_TRUE(played("View 8  emotion jump.mp3"));
+  wait(4.8);
+  clearRecords();
+  swipe({539, 322}, {0, 100});  // within the 5 s after a sit
+  wait(0.5);
+  EXPECT_EQ(corrections(), 0);
+  wait(0.2);
+  EXPECT_TRUE(area()->pandaReady());
+}
+
+TEST_F(PlayareaTest, DanceNeedsTwoFingersMovingUp) {
+  // Two fingers up, slowly (so that no swipe is recognised): the dance, its "yay" after 0.8 s.
+  open(8);
+  swipe2({539, 205}, {0, 117}, 30);
+  EXPECT_EQ(praises() + corrections(), 0);
+  EXPECT_FALSE(area()->pandaReady());
+  wait(0.9);
+  EXPECT_TRUE(played("View 6  emotion.mp3"));
+  EXPECT_EQ(praises(), 1);
+  // The first move up by any amount is enough.
+  open(8);
+  runtime().touches(Phase::Began, {{0, {539, 205}}, {1, {599, 205}}});
+  frames(1);
+  runtime().touches(Phase::Moved, {{0, {539, 206}}, {1, {599, 206}}});
+  frames(1);
+  EXPECT_FALSE(area()->pandaReady());
+  // Two fingers lifted without moving up are wrong; one finger moving up slowly too.
+  open(8);
+  stroke({{0, {539, 205}}, {1, {599, 205}}}, {0, 0}, 2);
+  wait(0.4);
+  EXPECT_EQ(corrections(), 1);
+  open(8);
+  swipe({539, 205}, {0, 117}, 30);
+  wait(0.4);
+  EXPECT_EQ(corrections(), 1);
+  EXPECT_FALSE(played("View 6  emotion.mp3"));
+}
+
+TEST_F(PlayareaTest, DanceQuickOneFingerSwipeUpIsTakenAway) {
+  open(8);
+  swipe({539, 205}, {0, 117}, 6);  // 117 up in a tenth of a second: the recognizer's
+  wait(2.5);
+  EXPECT_EQ(praises() + corrections(), 0);
+  EXPECT_FALSE(played("View 6  emotion.mp3"));
+  EXPECT_TRUE(area()->pandaReady());
+}
+
+TEST_F(PlayareaTest, DanceFingersLandingOneAfterTheOtherCountFromWhereEachLanded) {
+  open(8);
+  runtime().touches(Phase::Began, {{0, {539, 205}}});
+  frames(1);
+  runtime().touches(Phase::Began, {{1, {599, 205}}});  // 60 to the right, a frame later
+  frames(1);
+  for (int k = 1; k <= 30; ++k) {
+    runtime().touches(Phase::Moved, {{0, {539, 205.0f + 4 * k}}, {1, {599, 205.0f + 4 * k}}});
+    frames(1);
+  }
+  EXPECT_FALSE(area()->pandaReady());
+  wait(0.9);
+  EXPECT_TRUE(played("View 6  emotion.mp3"));
+}
+
+TEST_F(PlayareaTest, HandHintComesEverySecondAfterAWrongAnswerAndEndsAfterARightOne) {
+  open(5);
+  const Vec2 start(539, 322);
+  EXPECT_EQ(hintsDuring(9.1, start), 3);  // at 3, 6 and 9 s
+  swipe(start, {0, 100});                 // wrong: from now on every second
+  EXPECT_EQ(hintsDuring(4.05, start), 4);
+  EXPECT_GT(area()->oneFingerHand->getOpacity(), 0);  // a hint on its way
+  swipe(start, {0, -100});                            // right: it goes, and no more come
+  EXPECT_EQ(area()->oneFingerHand->getOpacity(), 0);
+  EXPECT_EQ(hintsDuring(8, start), 0);
+  swipe(start, {0, 100});  // wrong again: back, every second
+  EXPECT_EQ(hintsDuring(2.05, start), 2);
+}
+
+TEST_F(PlayareaTest, ReminderStopsAfterTheFirstJudgedGesture) {
+  open(5);
+  wait(10.05);
+  EXPECT_EQ(playCount(kReminder), 1);
+  swipe({539, 322}, {0, 100});
+  wait(25);
+  EXPECT_EQ(playCount(kReminder), 1);
+  // A right answer half a second before the reminder: the reminder ends at once, the praise
+  // still comes, and nothing repeats.
+  open(7);
+  wait(9.3);
+  swipe({539, 205}, {0, 117});
+  wait(1.3);
+  EXPECT_EQ(playCount(kReminder), 0);
+  EXPECT_EQ(praises(), 1);
+  wait(30);
+  EXPECT_EQ(playCount(kReminder), 0);
+}
+
+TEST_F(PlayareaTest, VoiceLinesCancelEachOther) {
+  struct Case {
+    void (TricksFrame::*line)();
+    int draw;  // -1: the line draws nothing
+    const char* said;
+    bool praiseLeft, correctionLeft, reminderLeft;
+  };
+  const Case cases[] = {
+      {&TricksFrame::IdealTrickSound, -1, kReminder, false, false, true},
+      {&TricksFrame::AppreciationSound, 8, "you genious.mp3", true, false, false},
+      {&TricksFrame::AppreciationSound, 9, "hey very good keep doing it.mp3", true, false, false},
+      {&TricksFrame::WrongIndicationSound, 5, "you going in a  wrong direction.mp3", false, true,
+       false},
+      {&TricksFrame::WrongIndicationSound, 6, "a aw it's not that way.mp3", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TricksPlayarea* a = open(5);
+    a->scheduleOnce(&TricksFrame::AppreciationSound, 100);
+    a->scheduleOnce(&TricksFrame::WrongIndicationSound, 100);
+    if (c.draw >= 0) random().push(uint32_t(c.draw));
+    size_t queued = random().queued();
+    (a->*c.line)();
+    EXPECT_EQ(random().queued(), 0u);
+    EXPECT_EQ(queued, c.draw >= 0 ? 1u : 0u);
+    EXPECT_EQ(effects(), std::vector<std::string>{c.said});
+    // A line leaves itself pending (the reminder repeats); it cancels the others.
+    EXPECT_EQ(a->isScheduled(&TricksFrame::AppreciationSound), c.praiseLeft);
+    EXPECT_EQ(a->isScheduled(&TricksFrame::WrongIndicationSound), c.correctionLeft);
+    EXPECT_EQ(a->isScheduled(&TricksFrame::IdealTrickSound), c.reminderLeft);
+  }
+}
+
+TEST_F(PlayareaTest, BackButtonAndBackKeyLeadToTheTricksMenuAndSwitchMultiTouchOff) {
+  RefPtr<TricksPlayarea> a(open(8));  // kept to look at after it has left
+  tap(948, 714);
+  frames(1);  // the menu comes with the next frame
+  EXPECT_EQ(effects(), std::vector<std::string>{"other button.mp3"});
+  EXPECT_FALSE(a->isTouchEnabled());
+  EXPECT_FALSE(a->isKeypadEnabled());
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, "Tricks");
+  EXPECT_EQ(scenesShown()[0].transition, "none");
+  EXPECT_EQ(platformCount("multitouchoff"), 1);
+  EXPECT_FALSE(director().getTouchDispatcher().isMultiTouch());
+
+  a = open(7);
+  clearRecords();
+  back();
+  frames(2);
+  EXPECT_FALSE(a->isKeypadEnabled());
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, "Tricks");
+  EXPECT_EQ(scenesShown()[0].transition, "none");
+}
+
+}  // namespace
