@@ -30,12 +30,12 @@ class LanguageSelection : public pe::Layer {
   // Where the pop-up goes when it is put away: far outside the window.
   static constexpr pe::Vec2 kPutAway{564654592, 56456456};
 
+ private:
   pe::MenuItemImage* backgroundItem = nullptr;
   pe::Sprite* box = nullptr;
   pe::MenuItemImage* closeButton = nullptr;
   pe::MenuItemImage* languageButtons[kLanguageCount] = {};
 
- private:
   void forgetGlobal();
   void storeTouch(const pe::TouchSet& touches);
 

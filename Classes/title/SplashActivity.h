@@ -15,10 +15,10 @@ class SplashActivity : public SceneLayer<SplashActivity> {
   void onTouchesEnded(const pe::TouchSet& touches) override;
   void keyBackClicked() override;
 
+ private:
   pe::Sprite* splashSprite = nullptr;
   pe::Sprite* playSprite = nullptr;
 
- private:
   void storeTouch(const pe::TouchSet& touches);
 
   pe::Vec2 lastTouch_;

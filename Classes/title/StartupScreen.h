@@ -51,6 +51,9 @@ class StartupScreen : public SceneLayer<StartupScreen> {
   void animLogo();
   void create_SettingPanel();
 
+ private:
+  friend struct StartupScreenProbe;  // the tests' reader of the one value a child cannot see
+
   // ---- Nodes ----
   pe::Sprite* background = nullptr;
   pe::Sprite* photoFrame = nullptr;
@@ -73,7 +76,6 @@ class StartupScreen : public SceneLayer<StartupScreen> {
   bool settingsOpen = false;
   unsigned lastClick = 0;
 
- private:
   void playClick();
   void showMoreAppsUnlessChoosing();
   void shareSnapshot();

@@ -65,20 +65,8 @@ bool GameTest::tapImage(const std::string& file, int n) {
   return true;
 }
 
-pe::Node* GameTest::anyByImage(const std::string& file, int n) {
-  pe::Node* found = nullptr;
-  int seen = 0;
-  scenequery::forEachDrawn(
-      director().getRunningScene(),
-      [&](pe::Node* node) {
-        if (!found && scenequery::imageOf(node) == file && ++seen == n) found = node;
-      },
-      false, true);
-  return found;
-}
-
-void GameTest::eachNode(const std::function<void(pe::Node*)>& fn) {
-  scenequery::forEachDrawn(director().getRunningScene(), fn, false, false);
+void GameTest::eachNode(pe::Node* root, const std::function<void(pe::Node*)>& fn) {
+  scenequery::forEachDrawn(root ? root : director().getRunningScene(), fn, false, true);
 }
 
 pe::Rect GameTest::worldBox(const pe::Node* node) { return scenequery::worldBox(node); }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "../../engine/backends/headless/headless.h"
+#include "../../tools/sim/SceneQuery.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "app/SceneFlow.h"
@@ -66,18 +67,23 @@ class GameTest : public ::testing::Test {
   // ---- Looking ----
   // The n-th (from 1) visible node in drawing order showing `file` (sprites and image buttons).
   pe::Node* findByImage(const std::string& file, int n = 1);
-  // The same among every node, shown or hidden, as class T (null when there is none).
+  // The n-th node of class T showing `file`, shown or hidden, in drawing order, under `root`
+  // (the running scene when null); null when there is none.
   template <class T = pe::Sprite>
-  T* nodeShowing(const std::string& file, int n = 1) {
-    return dynamic_cast<T*>(anyByImage(file, n));
+  T* nodeShowing(const std::string& file, int n = 1, pe::Node* root = nullptr) {
+    for (T* node : nodesOf<T>(root)) {
+      if (scenequery::imageOf(node) == file && --n == 0) return node;
+    }
+    return nullptr;
   }
   // Whether some visible node shows `file`.
   bool shows(const std::string& file) { return findByImage(file) != nullptr; }
-  // Every node of the running scene of class T, shown or hidden, in drawing order.
+  // Every node of class T under `root` (the running scene when null), shown or hidden, in
+  // drawing order; the pictures an image button is made of belong to the button.
   template <class T>
-  std::vector<T*> nodesOf() {
+  std::vector<T*> nodesOf(pe::Node* root = nullptr) {
     std::vector<T*> out;
-    eachNode([&](pe::Node* node) {
+    eachNode(root, [&](pe::Node* node) {
       if (auto* t = dynamic_cast<T*>(node)) out.push_back(t);
     });
     return out;
@@ -132,8 +138,7 @@ class GameTest : public ::testing::Test {
   GameApplication app_;
 
  private:
-  pe::Node* anyByImage(const std::string& file, int n);
-  void eachNode(const std::function<void(pe::Node*)>& fn);
+  void eachNode(pe::Node* root, const std::function<void(pe::Node*)>& fn);
 
   std::unique_ptr<pe::headless::Runtime> runtime_;
   std::shared_ptr<DesktopPlatformSide> platform_;

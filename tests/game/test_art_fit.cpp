@@ -73,15 +73,15 @@ TEST_F(TitleArtTest, TheOpenedSettingsFanCoversAtMostACornerOfTheTitleInEveryLan
     StartupScreen* screen = openTitle(language);
     ASSERT_NE(screen, nullptr);
     wait(2.5);  // the logo has landed and turned; its idle motion starts at 5 s
-    tapNode(screen->settingsToggle);
+    tapNode(settingsToggle(screen));
     wait(1.2);  // the two buttons have slid out
     std::vector<Rect> fan;
-    for (const Node* item : {screen->settingsToggle, screen->soundButton, screen->shareButton})
+    for (const Node* item : {settingsToggle(screen), soundButton(screen), shareButton(screen)})
       fan.push_back(worldBox(item));
     ASSERT_GT(fan[2].getMinX(), fan[0].getMaxX());  // opened: the share button is out to the right
 
-    const std::string image = screen->titleLogo->getImageName();
-    std::vector<Vec2> opaque = opaqueWorldPixels(screen->titleLogo, image);
+    const std::string image = titleLogo(screen)->getImageName();
+    std::vector<Vec2> opaque = opaqueWorldPixels(titleLogo(screen), image);
     ASSERT_FALSE(opaque.empty()) << image;
     Rect drawn = boundsOf(opaque);
     // A corner: within a quarter of the drawn width and a third of its height of one corner.
@@ -108,13 +108,13 @@ TEST_F(TitleArtTest, TheLanguageBoxFramesItsButtonsWithEvenMargins) {
   frames(2);
   ASSERT_NE(lan, nullptr);
   std::vector<Vec2> corners;
-  for (const MenuItemImage* button : lan->languageButtons) {
-    Rect b = worldBox(button);
+  for (int k = 0; k < LanguageSelection::kLanguageCount; ++k) {
+    Rect b = worldBox(languageButton(lan, k));
     corners.push_back({b.getMinX(), b.getMinY()});
     corners.push_back({b.getMaxX(), b.getMaxY()});
   }
   Rect grid = boundsOf(corners);
-  Rect plate = boundsOf(opaqueWorldPixels(lan->box, "PopUp_Box.png"));
+  Rect plate = boundsOf(opaqueWorldPixels(box(lan), "PopUp_Box.png"));
   float left = grid.getMinX() - plate.getMinX(), right = plate.getMaxX() - grid.getMaxX();
   float bottom = grid.getMinY() - plate.getMinY(), top = plate.getMaxY() - grid.getMaxY();
   for (float margin : {left, right, bottom, top}) {

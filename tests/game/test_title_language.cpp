@@ -118,7 +118,7 @@ TEST_F(TextLookupTest, UnreadableFileShowsKeys) {
 class LanguagePopUpTest : public TitleTest {
  protected:
   LanguageSelection* openPopUp(StartupScreen* screen) {
-    tapNode(screen->languageIcon);
+    tapNode(languageIcon(screen));
     return lan;
   }
 };
@@ -138,26 +138,26 @@ TEST_F(LanguagePopUpTest, OpensAboveTheTitleAndTakesEveryTouch) {
   EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
 
   // The backdrop, centred at its image size, with the box centred in it.
-  ASSERT_NE(popUp->backgroundItem, nullptr);
-  EXPECT_EQ(popUp->backgroundItem->getImageName(), "PopUp_Bg.png");
-  EXPECT_EQ(popUp->backgroundItem->getTag(), 1000);
-  EXPECT_TRUE(near(popUp->backgroundItem->getPosition(), Vec2(512, 384)));
-  EXPECT_EQ(popUp->backgroundItem->getContentSize(), Size(1024, 768));
-  ASSERT_NE(popUp->box, nullptr);
-  EXPECT_EQ(popUp->box->getImageName(), "PopUp_Box.png");
-  EXPECT_EQ(popUp->box->getParent(), popUp->backgroundItem);
-  EXPECT_TRUE(near(popUp->box->getPosition(), Vec2(512, 384)));
-  EXPECT_EQ(popUp->closeButton->getImageName(), "PopUp_Close.png");
-  EXPECT_EQ(popUp->closeButton->getTag(), 1001);
-  EXPECT_FLOAT_EQ(popUp->closeButton->getScale(), 0.7f);
-  EXPECT_TRUE(near(popUp->closeButton->getPosition(), Vec2(815, 725)));
+  ASSERT_NE(backgroundItem(popUp), nullptr);
+  EXPECT_EQ(backgroundItem(popUp)->getImageName(), "PopUp_Bg.png");
+  EXPECT_EQ(backgroundItem(popUp)->getTag(), 1000);
+  EXPECT_TRUE(near(backgroundItem(popUp)->getPosition(), Vec2(512, 384)));
+  EXPECT_EQ(backgroundItem(popUp)->getContentSize(), Size(1024, 768));
+  ASSERT_NE(box(popUp), nullptr);
+  EXPECT_EQ(box(popUp)->getImageName(), "PopUp_Box.png");
+  EXPECT_EQ(box(popUp)->getParent(), backgroundItem(popUp));
+  EXPECT_TRUE(near(box(popUp)->getPosition(), Vec2(512, 384)));
+  EXPECT_EQ(closeButton(popUp)->getImageName(), "PopUp_Close.png");
+  EXPECT_EQ(closeButton(popUp)->getTag(), 1001);
+  EXPECT_FLOAT_EQ(closeButton(popUp)->getScale(), 0.7f);
+  EXPECT_TRUE(near(closeButton(popUp)->getPosition(), Vec2(815, 725)));
   // Eleven buttons in a 3-column grid, each in a menu of its own.
   const Vec2 grid[] = {{310, 650}, {510, 650}, {710, 650}, {310, 510}, {510, 510}, {710, 510},
                        {310, 360}, {510, 360}, {710, 360}, {310, 200}, {510, 200}};
   std::set<Node*> menus;
   for (int k = 0; k < LanguageSelection::kLanguageCount; ++k) {
     SCOPED_TRACE(k);
-    MenuItemImage* button = popUp->languageButtons[k];
+    MenuItemImage* button = languageButton(popUp, k);
     EXPECT_EQ(button->getImageName(), "Language_" + std::to_string(k) + ".png");
     EXPECT_EQ(button->getTag(), k);
     EXPECT_TRUE(near(button->getPosition(), grid[k]));
@@ -170,10 +170,10 @@ TEST_F(LanguagePopUpTest, OpensAboveTheTitleAndTakesEveryTouch) {
   // The backdrop swallows what the buttons leave, silently: the settings underneath are not
   // pressed and the backdrop itself does nothing.
   clearRecords();
-  tapNode(screen->settingsToggle);
+  tapNode(settingsToggle(screen));
   tap(60, 60);
   wait(1.5);
-  EXPECT_FALSE(screen->settingsOpen);
+  EXPECT_FALSE(StartupScreenProbe::settingsOpen(screen));
   EXPECT_EQ(effectCount("other button.mp3"), 0);
   EXPECT_EQ(effectCount("OTHER  BUTTON.mp3"), 0);
   EXPECT_TRUE(scenesShown().empty());
@@ -197,7 +197,7 @@ TEST_F(LanguagePopUpTest, CloseButtonLeavesTheTitleAsItWas) {
   LanguageSelection* popUp = openPopUp(screen);
   ASSERT_NE(popUp, nullptr);
   clearRecords();
-  tapNode(popUp->closeButton);
+  tapNode(closeButton(popUp));
   EXPECT_FALSE(IsOpenMultiLanguage);
   EXPECT_EQ(platformMethods(), (std::vector<std::string>{"mainScreenTrue", "showMore"}));
   EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
@@ -206,11 +206,11 @@ TEST_F(LanguagePopUpTest, CloseButtonLeavesTheTitleAsItWas) {
   frames(2);
   EXPECT_EQ(title(), screen);
   EXPECT_TRUE(scenesShown().empty());
-  EXPECT_EQ(screen->titleLogo->getImageName(), "Title_Spanish.png");
+  EXPECT_EQ(titleLogo(screen)->getImageName(), "Title_Spanish.png");
   EXPECT_EQ(store().getIntegerForKey(keys::MyMultiLanguageID), 3);
 
   // The title answers again: play leads home.
-  tapNode(screen->playButton);
+  tapNode(playButton(screen));
   wait(1.3);
   EXPECT_EQ(runningName(), "HomeScreen");
   wait(1.5);
@@ -225,7 +225,7 @@ TEST_F(LanguagePopUpTest, EachButtonSavesItsLanguageAndRebuildsTheTitle) {
     LanguageSelection* popUp = openPopUp(screen);
     ASSERT_NE(popUp, nullptr);
     clearRecords();
-    tapNode(popUp->languageButtons[k]);
+    tapNode(languageButton(popUp, k));
     frames(1);
     EXPECT_EQ(LanguageID, k);
     EXPECT_TRUE(isLanguageByDevice);
@@ -239,7 +239,7 @@ TEST_F(LanguagePopUpTest, EachButtonSavesItsLanguageAndRebuildsTheTitle) {
     StartupScreen* rebuilt = title();
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, screen);
-    EXPECT_EQ(rebuilt->titleLogo->getImageName(), StartupScreen::titleImageFor(k).image);
+    EXPECT_EQ(titleLogo(rebuilt)->getImageName(), StartupScreen::titleImageFor(k).image);
     screen = rebuilt;
   }
 }
@@ -247,9 +247,9 @@ TEST_F(LanguagePopUpTest, EachButtonSavesItsLanguageAndRebuildsTheTitle) {
 TEST_F(LanguagePopUpTest, SavedJapaneseWinsOverTheDeviceAfterARestart) {
   platform().setLanguage("fr");
   StartupScreen* screen = openTitle();
-  EXPECT_EQ(screen->titleLogo->getImageName(), "Title_French.png");
+  EXPECT_EQ(titleLogo(screen)->getImageName(), "Title_French.png");
   wait(0.5);
-  tapNode(openPopUp(screen)->languageButtons[6]);
+  tapNode(languageButton(openPopUp(screen), 6));
   frames(1);
   // A restart: globals back to their start, the store kept, the device still French.
   ResetGlobals();
@@ -259,7 +259,7 @@ TEST_F(LanguagePopUpTest, SavedJapaneseWinsOverTheDeviceAfterARestart) {
   EXPECT_EQ(LanguageID, 6);
   EXPECT_EQ(argsOf("call_multilang"), std::vector<std::string>{"6"});
   screen = openTitle();
-  EXPECT_EQ(screen->titleLogo->getImageName(), "Title_Japanese.png");
+  EXPECT_EQ(titleLogo(screen)->getImageName(), "Title_Japanese.png");
   EXPECT_EQ(KovMultiLanguageString("Jump"), fileText("Jump", 6));
 }
 
@@ -278,7 +278,7 @@ TEST_F(LanguagePopUpTest, BackKeyRemovesThePopUp) {
     EXPECT_EQ(dynamic_cast<LanguageSelection*>(child), nullptr);
   }
   // The title answers touches again.
-  tapNode(screen->playButton);
+  tapNode(playButton(screen));
   EXPECT_EQ(effectCount("PLAY BUTTON.mp3"), 1);
 }
 

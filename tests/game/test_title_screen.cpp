@@ -58,14 +58,14 @@ TEST_F(TitleImageTest, EachLanguageShowsItsImageAndComesToRestAtItsPlaceAndScale
     StartupScreen* screen = openTitle(c.language == 11 ? -1 : c.language);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(LanguageID, c.language);
-    ASSERT_NE(screen->titleLogo, nullptr);
-    EXPECT_EQ(screen->titleLogo->getImageName(), c.image);
+    ASSERT_NE(titleLogo(screen), nullptr);
+    EXPECT_EQ(titleLogo(screen)->getImageName(), c.image);
     // It waits above the top edge, then drops and turns.
-    EXPECT_FLOAT_EQ(screen->titleLogo->getPositionY(), 2000);
+    EXPECT_FLOAT_EQ(titleLogo(screen)->getPositionY(), 2000);
     wait(2.5);
-    EXPECT_TRUE(near(screen->titleLogo->getPosition(), c.rest));
-    EXPECT_FLOAT_EQ(screen->titleLogo->getScaleX(), c.scale);
-    EXPECT_FLOAT_EQ(screen->titleLogo->getScaleY(), c.scale);
+    EXPECT_TRUE(near(titleLogo(screen)->getPosition(), c.rest));
+    EXPECT_FLOAT_EQ(titleLogo(screen)->getScaleX(), c.scale);
+    EXPECT_FLOAT_EQ(titleLogo(screen)->getScaleY(), c.scale);
     EXPECT_EQ(argsOf("call_multilang"), std::vector<std::string>{c.told});
     EXPECT_EQ(logged("Dutch languagae selectd"), c.language == 7);
   }
@@ -73,7 +73,7 @@ TEST_F(TitleImageTest, EachLanguageShowsItsImageAndComesToRestAtItsPlaceAndScale
 
 TEST_F(TitleImageTest, LogoWaitsThenDropsTwiceAndTurnsAboutItsVerticalAxis) {
   StartupScreen* screen = openTitle();  // created at 0; its actions take their first step next
-  Node* logo = screen->titleLogo;
+  Node* logo = titleLogo(screen);
   until(0.5);
   EXPECT_FLOAT_EQ(logo->getPositionY(), 2000);  // the 0.5 s delay
   // The first drop overshoots below its resting place (ease back out) and lands at 0.8 s.
@@ -128,7 +128,7 @@ TEST_F(TitleScreenTest, PandaJumpsInWithFourLightsAndThreeLandingSounds) {
   wait(1.95);
   EXPECT_EQ(effectCount(jump), 0);
   EXPECT_EQ(particleCount(screen), 0);
-  EXPECT_TRUE(near(screen->titlePanda->getPosition(), Vec2(1300, 583)));
+  EXPECT_TRUE(near(titlePanda(screen)->getPosition(), Vec2(1300, 583)));
 
   wait(0.1);  // 2.05 s
   EXPECT_EQ(effectCount(jump), 1);
@@ -150,17 +150,17 @@ TEST_F(TitleScreenTest, PandaJumpsInWithFourLightsAndThreeLandingSounds) {
   wait(0.7);  // 3.45 s
   EXPECT_EQ(effectCount(jump), 3);
   wait(0.6);  // 4.05 s: landed, and the first blink is on
-  EXPECT_TRUE(near(screen->titlePanda->getPosition(), Vec2(448, 621)));
-  EXPECT_EQ(screen->titlePanda->getImageName(), "PandaCloseEye.png");
+  EXPECT_TRUE(near(titlePanda(screen)->getPosition(), Vec2(448, 621)));
+  EXPECT_EQ(titlePanda(screen)->getImageName(), "PandaCloseEye.png");
   wait(0.4);
-  EXPECT_EQ(screen->titlePanda->getImageName(), "panda.png");
+  EXPECT_EQ(titlePanda(screen)->getImageName(), "panda.png");
   wait(3.0);
   EXPECT_EQ(effectCount(jump), 3);
 }
 
 TEST_F(TitleScreenTest, PandaEntranceIsFiveJumpsWithTheirHeightsAndEases) {
   StartupScreen* screen = openTitle();
-  Node* panda = screen->titlePanda;
+  Node* panda = titlePanda(screen);
   struct Sample {
     double t;
     Vec2 at;
@@ -189,25 +189,25 @@ TEST_F(TitleScreenTest, PandaEntranceIsFiveJumpsWithTheirHeightsAndEases) {
 TEST_F(TitleScreenTest, PulseAndIdleMotionStartAtFourAndFiveSeconds) {
   StartupScreen* screen = openTitle();
   until(3.95);
-  EXPECT_EQ(screen->playButton->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(playButton(screen)->getNumberOfRunningActions(), 0u);
   until(4.05);
-  EXPECT_EQ(screen->playButton->getNumberOfRunningActions(), 1u);  // the pulse
+  EXPECT_EQ(playButton(screen)->getNumberOfRunningActions(), 1u);  // the pulse
   until(4.95);
-  EXPECT_EQ(screen->titleLogo->getNumberOfRunningActions(), 0u);
-  EXPECT_EQ(screen->languageIcon->getNumberOfRunningActions(), 0u);
-  EXPECT_EQ(screen->titlePanda->getNumberOfRunningActions(), 1u);  // the blinking
+  EXPECT_EQ(titleLogo(screen)->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(languageIcon(screen)->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(titlePanda(screen)->getNumberOfRunningActions(), 1u);  // the blinking
   until(5.05);
-  EXPECT_EQ(screen->titleLogo->getNumberOfRunningActions(), 3u);  // bounce, drift, sway
-  EXPECT_EQ(screen->titlePanda->getNumberOfRunningActions(), 3u);
-  EXPECT_EQ(screen->playButton->getNumberOfRunningActions(), 2u);
-  EXPECT_EQ(screen->languageIcon->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(titleLogo(screen)->getNumberOfRunningActions(), 3u);  // bounce, drift, sway
+  EXPECT_EQ(titlePanda(screen)->getNumberOfRunningActions(), 3u);
+  EXPECT_EQ(playButton(screen)->getNumberOfRunningActions(), 2u);
+  EXPECT_EQ(languageIcon(screen)->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(TitleScreenTest, FrameRocksAndTheIdleMotionStaysWithinItsBounds) {
   StartupScreen* screen = openTitle(6);  // logo scale 0.8, resting at (500, 356)
-  EXPECT_EQ(screen->photoFrame->getImageName(), "phot-frame.png");
-  EXPECT_TRUE(near(screen->photoFrame->getAnchorPoint(), Vec2(0.52f, 0.97f)));
-  EXPECT_TRUE(near(screen->photoFrame->getPosition(), Vec2(52, 725)));
+  EXPECT_EQ(photoFrame(screen)->getImageName(), "phot-frame.png");
+  EXPECT_TRUE(near(photoFrame(screen)->getAnchorPoint(), Vec2(0.52f, 0.97f)));
+  EXPECT_TRUE(near(photoFrame(screen)->getPosition(), Vec2(52, 725)));
   until(5.0);
   struct Range {
     float lo = 1e9f, hi = -1e9f;
@@ -219,15 +219,15 @@ TEST_F(TitleScreenTest, FrameRocksAndTheIdleMotionStaysWithinItsBounds) {
   Range frame, pulse, logoScale, logoX, logoY, pandaX, pandaY, skew;
   for (int f = 0; f < 8 * 60; ++f) {  // two whole rounds of the 4 s motions
     frames(1);
-    frame.add(screen->photoFrame->getRotation());
-    pulse.add(screen->playButton->getScaleX());
-    logoScale.add(screen->titleLogo->getScaleX());
-    logoX.add(screen->titleLogo->getPositionX());
-    logoY.add(screen->titleLogo->getPositionY());
-    pandaX.add(screen->titlePanda->getPositionX());
-    pandaY.add(screen->titlePanda->getPositionY());
-    for (Node* n : {(Node*)screen->titleLogo, (Node*)screen->playButton, (Node*)screen->titlePanda,
-                    (Node*)screen->languageIcon}) {
+    frame.add(photoFrame(screen)->getRotation());
+    pulse.add(playButton(screen)->getScaleX());
+    logoScale.add(titleLogo(screen)->getScaleX());
+    logoX.add(titleLogo(screen)->getPositionX());
+    logoY.add(titleLogo(screen)->getPositionY());
+    pandaX.add(titlePanda(screen)->getPositionX());
+    pandaY.add(titlePanda(screen)->getPositionY());
+    for (Node* n : {(Node*)titleLogo(screen), (Node*)playButton(screen), (Node*)titlePanda(screen),
+                    (Node*)languageIcon(screen)}) {
       skew.add(n->getSkewY());
     }
   }
@@ -256,36 +256,35 @@ TEST_F(TitleScreenTest, TappingTheLogoTwiceWithinTwoSecondsPlaysItsVoiceOnce) {
   StartupScreen* screen = openTitle();
   wait(2.5);
   clearRecords();
-  tapNode(screen->titleLogo);
+  tapNode(titleLogo(screen));
   EXPECT_EQ(effectCount("kiwozi.mp3"), 1);
-  EXPECT_FALSE(screen->logoTouchActive);
   wait(1.0);
-  tapNode(screen->titleLogo);
+  tapNode(titleLogo(screen));
   EXPECT_EQ(effectCount("kiwozi.mp3"), 1);
   wait(1.0);  // 2 s after the first tap the logo listens again
-  tapNode(screen->titleLogo);
+  tapNode(titleLogo(screen));
   EXPECT_EQ(effectCount("kiwozi.mp3"), 2);
 }
 
 TEST_F(TitleScreenTest, LogoSquashesAndComesBackToItsScale) {
   StartupScreen* screen = openTitle(6);  // logo scale 0.8
   wait(2.5);
-  tapNode(screen->titleLogo);
+  tapNode(titleLogo(screen));
   wait(0.15);
-  EXPECT_LT(screen->titleLogo->getScaleX(), 0.8f);
-  EXPECT_FLOAT_EQ(screen->titleLogo->getScaleY(), 0.8f);
+  EXPECT_LT(titleLogo(screen)->getScaleX(), 0.8f);
+  EXPECT_FLOAT_EQ(titleLogo(screen)->getScaleY(), 0.8f);
   wait(0.8);
-  EXPECT_FLOAT_EQ(screen->titleLogo->getScaleX(), 0.8f);
+  EXPECT_FLOAT_EQ(titleLogo(screen)->getScaleX(), 0.8f);
 }
 
 TEST_F(TitleScreenTest, TappingPlayTwiceChangesTheSceneOnceAfterItsDelay) {
   StartupScreen* screen = openTitle();
   wait(2.5);
   clearRecords();
-  tapNode(screen->playButton);
+  tapNode(playButton(screen));
   EXPECT_EQ(effectCount("PLAY BUTTON.mp3"), 1);
   wait(0.3);
-  tapNode(screen->playButton);
+  tapNode(playButton(screen));
   wait(0.5);  // the first tap was about 1.0 s ago
   EXPECT_TRUE(scenesShown().empty());
   wait(0.3);
@@ -305,7 +304,7 @@ TEST_F(TitleScreenTest, BackKeyDoesNothingInTheFirstTwoSeconds) {
   frames(2);
   EXPECT_EQ(platformCount("getInstance"), 0);
   // Not even with the pop-up open.
-  tapNode(screen->languageIcon);
+  tapNode(languageIcon(screen));
   ASSERT_TRUE(IsOpenMultiLanguage);
   back();
   frames(2);
@@ -330,92 +329,99 @@ class SettingsFanTest : public TitleTest {
   StartupScreen* openFan() {
     StartupScreen* screen = openTitle();
     wait(0.5);
-    tapNode(screen->settingsToggle);
+    Mark press = mark();
+    tapNode(settingsToggle(screen));
+    fanClick = 0;
+    for (const auto& c : audioSince(press)) {
+      if (c.kind == AudioCall::Kind::Effect && c.file == "other button.mp3") fanClick = c.id;
+    }
     return screen;
   }
+  unsigned fanClick = 0;  // the click the toggle played
 };
 
 TEST_F(SettingsFanTest, OpensToTheRightAndItsButtonsAnswerOnlyAfterOneSecond) {
   StartupScreen* screen = openTitle();
   wait(0.5);
-  EXPECT_EQ(screen->settingsToggle->getTag(), 1000);
-  EXPECT_EQ(screen->soundButton->getTag(), 1002);
-  EXPECT_EQ(screen->shareButton->getTag(), 1003);
-  EXPECT_EQ(screen->settingsToggle->getImageName(), "setting.png");
-  EXPECT_EQ(screen->shareButton->getImageName(), "share.png");
-  EXPECT_EQ(screen->settingsToggle->getLocalZOrder(), 5);  // in front of the folded buttons
-  for (MenuItemImage* item : {screen->settingsToggle, screen->soundButton, screen->shareButton}) {
+  EXPECT_EQ(settingsToggle(screen)->getTag(), 1000);
+  EXPECT_EQ(soundButton(screen)->getTag(), 1002);
+  EXPECT_EQ(shareButton(screen)->getTag(), 1003);
+  EXPECT_EQ(settingsToggle(screen)->getImageName(), "setting.png");
+  EXPECT_EQ(shareButton(screen)->getImageName(), "share.png");
+  EXPECT_EQ(settingsToggle(screen)->getLocalZOrder(), 5);  // in front of the folded buttons
+  for (MenuItemImage* item : {settingsToggle(screen), soundButton(screen), shareButton(screen)}) {
     EXPECT_TRUE(near(item->getPosition(), Vec2(90, 350)));
     EXPECT_FLOAT_EQ(item->getScaleX(), 0.8f);
     EXPECT_FLOAT_EQ(item->getScaleY(), 1.0f);
   }
-  EXPECT_FALSE(screen->soundButton->isEnabled());
+  EXPECT_FALSE(soundButton(screen)->isEnabled());
   clearRecords();
-  tapNode(screen->settingsToggle);
-  EXPECT_TRUE(screen->settingsOpen);
+  tapNode(settingsToggle(screen));
+  EXPECT_TRUE(StartupScreenProbe::settingsOpen(screen));
   EXPECT_EQ(effects(), std::vector<std::string>{"other button.mp3"});
   wait(0.4);
-  tapNode(screen->soundButton);  // still sliding and disabled
+  tapNode(soundButton(screen));  // still sliding and disabled
   EXPECT_EQ(sound_flag, 1);
   wait(0.7);
   // Button i stands at toggle x + i * (shown width 100 + 15).
-  EXPECT_TRUE(near(screen->soundButton->getPosition(), Vec2(205, 350)));
-  EXPECT_TRUE(near(screen->shareButton->getPosition(), Vec2(320, 350)));
-  EXPECT_TRUE(screen->soundButton->isEnabled());
-  EXPECT_TRUE(screen->shareButton->isEnabled());
+  EXPECT_TRUE(near(soundButton(screen)->getPosition(), Vec2(205, 350)));
+  EXPECT_TRUE(near(shareButton(screen)->getPosition(), Vec2(320, 350)));
+  EXPECT_TRUE(soundButton(screen)->isEnabled());
+  EXPECT_TRUE(shareButton(screen)->isEnabled());
 }
 
 TEST_F(SettingsFanTest, ClosingStopsThePendingEnableAndTheLastClick) {
   StartupScreen* screen = openFan();
-  unsigned firstClick = screen->lastClick;
+  unsigned firstClick = fanClick;
+  ASSERT_NE(firstClick, 0u);
   wait(0.3);
   clearRecords();
-  tapNode(screen->settingsToggle);  // folds before the buttons were enabled
-  EXPECT_FALSE(screen->settingsOpen);
+  tapNode(settingsToggle(screen));  // folds before the buttons were enabled
+  EXPECT_FALSE(StartupScreenProbe::settingsOpen(screen));
   bool stopped = false;
   for (const auto& c : audioCalls()) {
     stopped |= c.kind == AudioCall::Kind::StopEffect && c.id == firstClick;
   }
   EXPECT_TRUE(stopped);
   wait(1.5);
-  EXPECT_FALSE(screen->soundButton->isEnabled());
-  EXPECT_FALSE(screen->shareButton->isEnabled());
-  EXPECT_TRUE(near(screen->soundButton->getPosition(), Vec2(90, 350)));
-  EXPECT_TRUE(near(screen->shareButton->getPosition(), Vec2(90, 350)));
+  EXPECT_FALSE(soundButton(screen)->isEnabled());
+  EXPECT_FALSE(shareButton(screen)->isEnabled());
+  EXPECT_TRUE(near(soundButton(screen)->getPosition(), Vec2(90, 350)));
+  EXPECT_TRUE(near(shareButton(screen)->getPosition(), Vec2(90, 350)));
 }
 
 TEST_F(SettingsFanTest, SoundSwitchSurvivesARebuiltTitleButNotARestart) {
   StartupScreen* screen = openFan();
   wait(1.1);
-  tapNode(screen->soundButton);
+  tapNode(soundButton(screen));
   EXPECT_EQ(sound_flag, 0);
   EXPECT_EQ(AudioEngine::getInstance().getBackgroundMusicVolume(), 0);
   EXPECT_EQ(AudioEngine::getInstance().getEffectsVolume(), 0);
-  EXPECT_EQ(screen->soundButton->getImageName(), "sound_off.png");
+  EXPECT_EQ(soundButton(screen)->getImageName(), "sound_off.png");
 
   screen = openTitle();  // rebuilt in the same run
-  EXPECT_EQ(screen->soundButton->getNormalImage()->getImageName(), "sound_off.png");
-  EXPECT_EQ(screen->soundButton->getSelectedImage()->getImageName(), "sound_off.png");
-  EXPECT_FALSE(screen->settingsOpen);
+  EXPECT_EQ(soundButton(screen)->getNormalImage()->getImageName(), "sound_off.png");
+  EXPECT_EQ(soundButton(screen)->getSelectedImage()->getImageName(), "sound_off.png");
+  EXPECT_FALSE(StartupScreenProbe::settingsOpen(screen));
 
   // Switching it on again restores full volume.
   wait(0.5);
-  tapNode(screen->settingsToggle);
+  tapNode(settingsToggle(screen));
   wait(1.1);
-  tapNode(screen->soundButton);
+  tapNode(soundButton(screen));
   EXPECT_EQ(sound_flag, 1);
   EXPECT_GE(AudioEngine::getInstance().getBackgroundMusicVolume(), 1);
   EXPECT_GE(AudioEngine::getInstance().getEffectsVolume(), 1);
-  EXPECT_EQ(screen->soundButton->getImageName(), "sound_on.png");
+  EXPECT_EQ(soundButton(screen)->getImageName(), "sound_on.png");
 
   // Off again, then a restart: the switch is not saved.
-  tapNode(screen->soundButton);
+  tapNode(soundButton(screen));
   ASSERT_EQ(sound_flag, 0);
   ResetGlobals();
   launch();
   EXPECT_EQ(sound_flag, 1);
   screen = openTitle();
-  EXPECT_EQ(screen->soundButton->getImageName(), "sound_on.png");
+  EXPECT_EQ(soundButton(screen)->getImageName(), "sound_on.png");
 }
 
 // ---- Sharing ------------------------------------------------------------------------------
@@ -473,7 +479,7 @@ TEST_F(ShareTest, SnapshotIsAnRgbaPngOfTheWindowWithoutTheButtons) {
   StartupScreen* screen = openFan();
   wait(1.1);
   clearRecords();
-  tapNode(screen->shareButton);
+  tapNode(shareButton(screen));
 
   ASSERT_EQ(spy->renders, 1);
   EXPECT_TRUE(spy->drawn.count("bgMain.png"));
@@ -500,11 +506,11 @@ TEST_F(ShareTest, SnapshotIsAnRgbaPngOfTheWindowWithoutTheButtons) {
   EXPECT_TRUE(logged("Image Captured Successfully"));
   EXPECT_EQ(argsOf("SaveImageAndroidJNI"), std::vector<std::string>{"Image_Save.png"});
   // The title is whole again.
-  EXPECT_TRUE(near(screen->playButton->getPosition(), Vec2(641, 633)));
-  EXPECT_TRUE(near(screen->languageIcon->getPosition(), Vec2(152, 172)));
-  EXPECT_TRUE(screen->settingsToggle->isVisible());
-  EXPECT_TRUE(screen->soundButton->isVisible());
-  EXPECT_TRUE(screen->shareButton->isVisible());
+  EXPECT_TRUE(near(playButton(screen)->getPosition(), Vec2(641, 633)));
+  EXPECT_TRUE(near(languageIcon(screen)->getPosition(), Vec2(152, 172)));
+  EXPECT_TRUE(settingsToggle(screen)->isVisible());
+  EXPECT_TRUE(soundButton(screen)->isVisible());
+  EXPECT_TRUE(shareButton(screen)->isVisible());
 }
 
 // Shrunk for a banner, the title still shares as the whole 1024 x 768 picture, and stays shrunk.
@@ -531,7 +537,7 @@ TEST_F(ShareTest, TheSnapshotIsTheWholeTitleAlsoWhileTheSceneIsShrunk) {
 TEST_F(ShareTest, HeadlessSnapshotIsATransparentPictureOfTheWindow) {
   StartupScreen* screen = openFan();
   wait(1.1);
-  tapNode(screen->shareButton);
+  tapNode(shareButton(screen));
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(readPngRgba(snapshotPath(), w, h, rgba));
@@ -545,19 +551,19 @@ TEST_F(ShareTest, SharingPausesTheButtonsAndTouchesAndBringsMoreAppsBack) {
   StartupScreen* screen = openFan();
   wait(1.1);
   clearRecords();
-  tapNode(screen->shareButton);
+  tapNode(shareButton(screen));
   EXPECT_EQ(platformMethods().front(), "hideMore");
   EXPECT_EQ(effects(), std::vector<std::string>{"other button.mp3"});
-  EXPECT_FALSE(screen->shareButton->isEnabled());
+  EXPECT_FALSE(shareButton(screen)->isEnabled());
   EXPECT_FALSE(screen->isTouchEnabled());
   wait(0.5);
   EXPECT_EQ(platformCount("showMore"), 1);
   // A tap on play meanwhile is not heard.
-  tapNode(screen->playButton);
+  tapNode(playButton(screen));
   EXPECT_EQ(effectCount("PLAY BUTTON.mp3"), 0);
   wait(1.5);
-  EXPECT_TRUE(screen->shareButton->isEnabled());
-  EXPECT_TRUE(screen->soundButton->isEnabled());
+  EXPECT_TRUE(shareButton(screen)->isEnabled());
+  EXPECT_TRUE(soundButton(screen)->isEnabled());
   EXPECT_TRUE(screen->isTouchEnabled());
 }
 
@@ -566,10 +572,10 @@ TEST_F(ShareTest, SnapshotThatCannotBeSavedOpensNoShareSheet) {
   StartupScreen* screen = openFan();
   wait(1.1);
   clearRecords();
-  tapNode(screen->shareButton);
+  tapNode(shareButton(screen));
   EXPECT_FALSE(logged("Image Captured Successfully"));
   EXPECT_TRUE(logged("Image not captured"));
   EXPECT_EQ(platformCount("SaveImageAndroidJNI"), 0);
-  EXPECT_TRUE(near(screen->playButton->getPosition(), Vec2(641, 633)));
-  EXPECT_TRUE(screen->settingsToggle->isVisible());
+  EXPECT_TRUE(near(playButton(screen)->getPosition(), Vec2(641, 633)));
+  EXPECT_TRUE(settingsToggle(screen)->isVisible());
 }

@@ -20,11 +20,11 @@ class SplashTest : public TitleTest {
 TEST_F(SplashTest, ShowsThePicturesAndHidesTheMoreAppsButton) {
   SplashActivity* splash = openSplash();
   ASSERT_NE(splash, nullptr);
-  EXPECT_EQ(splash->splashSprite->getImageName(), "splash_zorbex_landscape.png");
-  EXPECT_EQ(splash->splashSprite->getPosition(), Vec2(512, 384));
-  EXPECT_EQ(splash->playSprite->getImageName(), "play_portrait.png");
-  EXPECT_EQ(splash->playSprite->getPosition(), Vec2(538, 203));
-  for (Sprite* sprite : {splash->splashSprite, splash->playSprite}) {
+  EXPECT_EQ(splashSprite(splash)->getImageName(), "splash_zorbex_landscape.png");
+  EXPECT_EQ(splashSprite(splash)->getPosition(), Vec2(512, 384));
+  EXPECT_EQ(playSprite(splash)->getImageName(), "play_portrait.png");
+  EXPECT_EQ(playSprite(splash)->getPosition(), Vec2(538, 203));
+  for (Sprite* sprite : {splashSprite(splash), playSprite(splash)}) {
     EXPECT_FLOAT_EQ(sprite->getScaleX(), 1.0f);  // the window is the design size
     EXPECT_FLOAT_EQ(sprite->getScaleY(), 1.0f);
   }
@@ -40,7 +40,7 @@ TEST_F(SplashTest, PlayStartsTheMusicAtFullVolumeAndOpensTheTitleAtOnce) {
   AudioEngine::getInstance().setBackgroundMusicVolume(0);
   SplashActivity* splash = openSplash();
   clearRecords();
-  tapNode(splash->playSprite);
+  tapNode(playSprite(splash));
   frames(1);  // the title arrives with the next frame
   ASSERT_GE(audioCalls().size(), 2u);
   EXPECT_EQ(audioCalls()[0].kind, AudioCall::Kind::Music);
@@ -58,7 +58,7 @@ TEST_F(SplashTest, PlayStartsTheMusicAtFullVolumeAndOpensTheTitleAtOnce) {
 TEST_F(SplashTest, TouchThatBeginsOnPlayButEndsOutsideDoesNothing) {
   SplashActivity* splash = openSplash();
   clearRecords();
-  Rect box = worldBox(splash->playSprite);
+  Rect box = worldBox(playSprite(splash));
   runtime().down(box.getMidX(), box.getMidY());
   frames(2);
   runtime().move(100, 700);
@@ -74,7 +74,7 @@ TEST_F(SplashTest, TouchThatBeginsOnPlayButEndsOutsideDoesNothing) {
 TEST_F(SplashTest, SecondTouchOnPlayBeforeTheTitleArrivesStartsNothingMore) {
   SplashActivity* splash = openSplash();
   clearRecords();
-  Rect box = worldBox(splash->playSprite);
+  Rect box = worldBox(playSprite(splash));
   // Two fingers lift in one frame: the first is on its way out already.
   runtime().touches(TouchDispatcher::Phase::Began, {{0, {box.getMidX(), box.getMidY()}}});
   runtime().touches(TouchDispatcher::Phase::Ended, {{0, {box.getMidX(), box.getMidY()}}});
