@@ -300,7 +300,7 @@ TEST_F(LanguagePopUpTest, AChoiceKilledMidSaveNeverStartsInAnotherLanguage) {
       flushed.push_back(durable);
     }
   });
-  tapNode(popUp->languageButtons[6]);
+  tapNode(languageButton(popUp, 6));
   store().setObserver({});
   ASSERT_FALSE(flushed.empty());
   for (const auto& state : flushed) {
@@ -327,9 +327,9 @@ TEST_F(LanguagePopUpTest, TheMoreAppsButtonStaysHiddenWhileTheChooserIsOpen) {
       {"right after sharing",
        [this](StartupScreen* screen) {
          wait(1.5);
-         tapNode(screen->settingsToggle);
+         tapNode(settingsToggle(screen));
          wait(1.1);
-         tapNode(screen->shareButton);
+         tapNode(shareButton(screen));
        }},
   };
   for (const Case& c : cases) {
@@ -341,7 +341,7 @@ TEST_F(LanguagePopUpTest, TheMoreAppsButtonStaysHiddenWhileTheChooserIsOpen) {
     ASSERT_NE(popUp, nullptr);
     wait(2.5);
     EXPECT_EQ(platformCount("showMore"), 0);
-    tapNode(popUp->closeButton);
+    tapNode(closeButton(popUp));
     EXPECT_EQ(platformCount("showMore"), 1);
     wait(2.5);
     EXPECT_EQ(platformCount("showMore"), 1);
@@ -353,7 +353,7 @@ TEST_F(LanguagePopUpTest, TheMoreAppsButtonStaysHiddenWhileTheChooserIsOpen) {
 TEST_F(LanguagePopUpTest, AChooserOpenedAfterPlayLeavesWithItsTitle) {
   StartupScreen* screen = openTitle();
   wait(2.1);
-  tapNode(screen->playButton);
+  tapNode(playButton(screen));
   ASSERT_NE(openPopUp(screen), nullptr);
   wait(3);  // the page has turned and the old title is gone
   ASSERT_EQ(runningName(), "HomeScreen");

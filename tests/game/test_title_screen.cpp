@@ -523,7 +523,7 @@ TEST_F(ShareTest, TheSnapshotIsTheWholeTitleAlsoWhileTheSceneIsShrunk) {
   wait(1.1);
   Scene* scene = director().getRunningScene();
   ASSERT_FLOAT_EQ(scene->getScaleY(), 0.9f);
-  tapNode(screen->shareButton);
+  tapNode(shareButton(screen));
   ASSERT_EQ(spy->renders, 1);
   ASSERT_TRUE(spy->boxes.count("bgMain.png"));
   Rect bg = spy->boxes["bgMain.png"];
