@@ -20,6 +20,28 @@ struct HomeScreenProbe {
 
 class HomeTest : public GameTest {
  protected:
+  // Every line the room speaks by itself.
+  static constexpr const char* kPromptLines[] = {"aww the panda is missing you.mp3",
+                                                 "come back.mp3",
+                                                 "hurry up and continue.mp3",
+                                                 "let's feed something.mp3",
+                                                 "let's play some music for the panda.mp3",
+                                                 "aww that must be delicious.mp3",
+                                                 "aww the fruit seems to be fresh.mp3",
+                                                 "panda would be loving them.mp3",
+                                                 "the panda would be loving it.mp3",
+                                                 "hey he is enjoying that 1.mp3",
+                                                 "wow tasty hmmm so fresh and good.mp3",
+                                                 "wow the panda is clean now.mp3",
+                                                 "the panda is tottly clean now.mp3",
+                                                 "apply the soap.mp3"};
+  static bool isPromptLine(const std::string& file) {
+    for (const char* line : kPromptLines) {
+      if (file == line) return true;
+    }
+    return false;
+  }
+
   HomeScreen* home() { return runningLayer<HomeScreen>(); }
 
   // ---- The room as the child sees it, found by picture ----

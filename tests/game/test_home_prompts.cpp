@@ -28,22 +28,8 @@ class HomePromptTest : public HomeTest, public ::testing::WithParamInterface<Pro
  protected:
   // Prompt lines played since the records were cleared (the room makes other sounds too).
   int promptsSaid() {
-    static const char* const kLines[] = {"aww the panda is missing you.mp3",
-                                         "come back.mp3",
-                                         "hurry up and continue.mp3",
-                                         "let's feed something.mp3",
-                                         "let's play some music for the panda.mp3",
-                                         "aww that must be delicious.mp3",
-                                         "aww the fruit seems to be fresh.mp3",
-                                         "panda would be loving them.mp3",
-                                         "the panda would be loving it.mp3",
-                                         "hey he is enjoying that 1.mp3",
-                                         "wow tasty hmmm so fresh and good.mp3",
-                                         "wow the panda is clean now.mp3",
-                                         "the panda is tottly clean now.mp3",
-                                         "apply the soap.mp3"};
     int n = 0;
-    for (const char* line : kLines) n += playCount(line);
+    for (const char* line : kPromptLines) n += playCount(line);
     return n;
   }
 };

@@ -1,7 +1,6 @@
 // Sleep by the bedside lamp, and the spoken prompts that keep the room talking.
 #include <algorithm>
 #include <functional>
-#include <set>
 
 #include "HomeFixture.h"
 
@@ -212,27 +211,6 @@ TEST_F(HomeSleepTest, APendingPromptAskedAgainKeepsItsTimer) {
   EXPECT_NEAR(firstTime("aww the panda is missing you.mp3"), spoke + 20, 0.1);
 }
 
-// Every line the room speaks by itself.
-bool isPrompt(const std::string& file) {
-  static const std::set<std::string> lines{
-      "aww the panda is missing you.mp3",
-      "come back.mp3",
-      "hurry up and continue.mp3",
-      "let's feed something.mp3",
-      "let's play some music for the panda.mp3",
-      "aww that must be delicious.mp3",
-      "aww the fruit seems to be fresh.mp3",
-      "panda would be loving them.mp3",
-      "the panda would be loving it.mp3",
-      "wow tasty hmmm so fresh and good.mp3",
-      "hey he is enjoying that 1.mp3",
-      "the panda is tottly clean now.mp3",
-      "wow the panda is clean now.mp3",
-      "apply the soap.mp3",
-  };
-  return lines.count(file) > 0;
-}
-
 // Whatever the room had asked to say before the lamp, the sleeping panda hears nothing and lies
 // still (no idle routine, no eating face); on waking it moves again at once and the room talks
 // again 20 s later.
@@ -280,7 +258,7 @@ TEST_F(HomeSleepTest, WhileThePandaSleepsNoPromptPlaysAndItsIdleRoutineRests) {
     ASSERT_NE(findByImage("black.png"), nullptr);
     clearRecords();
     wait(40);
-    for (const std::string& file : effects()) EXPECT_FALSE(isPrompt(file)) << file;
+    for (const std::string& file : effects()) EXPECT_FALSE(isPromptLine(file)) << file;
     EXPECT_FALSE(logged("Idel expression"));
     EXPECT_TRUE(logged("Sliping expression"));
 
@@ -294,7 +272,7 @@ TEST_F(HomeSleepTest, WhileThePandaSleepsNoPromptPlaysAndItsIdleRoutineRests) {
               4);
     wait(15.6);
     int spoken = 0;
-    for (const std::string& file : effects()) spoken += isPrompt(file);
+    for (const std::string& file : effects()) spoken += isPromptLine(file);
     EXPECT_EQ(spoken, 1);
   }
 }
