@@ -6,6 +6,7 @@ panda_packages=(
   libsqlite3-dev libplist-dev libpng-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   python3 python3-pil xvfb xauth
+  openjdk-17-jdk-headless
 )
 
 panda_install_missing() {

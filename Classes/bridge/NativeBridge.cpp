@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/Globals.h"
+#include "bridge/PlatformMethods.h"
 #include "bridge/demoClass.h"
 #include "engine/engine.h"
 
@@ -52,6 +53,11 @@ std::optional<int> NativeBridge::parseScaleReport(const std::string& text) {
 
 void NativeBridge::showMessageBox(const std::string& title, const std::string& text) {
   log("MessageBox: %s: %s", title.c_str(), text.c_str());
+  MethodInfo m;
+  if (native::getStaticMethodInfo(m, platform::kEngineActivity, platform::kMessageBox,
+                                  platform::kTakesTwoStrings)) {
+    native::callStatic(m, {title, text});
+  }
 }
 
 void NativeBridge::ScaleMyView(const std::string& text) {

@@ -20,6 +20,6 @@ class NativeBridge {
   // The reports the scene can follow: at least half its height (n = 49) and at most full (99).
   static constexpr int kLowestScaleReport = 49;
   static constexpr int kHighestScaleReport = 99;
-  // The platform's message box; on the desktop it is a log line.
+  // The platform's message box (the engine activity's), and a log line.
   static void showMessageBox(const std::string& title, const std::string& text);
 };

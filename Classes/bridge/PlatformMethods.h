@@ -14,6 +14,7 @@ inline constexpr const char* kEngineGLSurfaceView = "org/panda/engine/EngineGLSu
 inline constexpr const char* kReturnsObject = "()Ljava/lang/Object;";
 inline constexpr const char* kVoid = "()V";
 inline constexpr const char* kTakesString = "(Ljava/lang/String;)V";
+inline constexpr const char* kTakesTwoStrings = "(Ljava/lang/String;Ljava/lang/String;)V";
 inline constexpr const char* kReturnsString = "()Ljava/lang/String;";
 inline constexpr const char* kSendEventSig =
     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V";
@@ -23,6 +24,8 @@ inline constexpr const char* kTakesBool = "(Z)V";
 
 // The engine activity's language query: the device's two-letter language code.
 inline constexpr const char* kLanguageQuery = "getCurrentLanguage";
+// The engine activity's message box: title, text.
+inline constexpr const char* kMessageBox = "showMessageBox";
 
 struct Method {
   const char* cls;
@@ -40,6 +43,7 @@ inline constexpr Method kAllMethods[] = {
     {kNativeBridge, "SaveImageAndroidJNI", kTakesString},
     {kEngineActivity, "showInterstitialAd", kVoid},
     {kEngineActivity, kLanguageQuery, kReturnsString},
+    {kEngineActivity, kMessageBox, kTakesTwoStrings},
     {kEngineGLSurfaceView, "multitouchon", kVoid},
     {kEngineGLSurfaceView, "multitouchoff", kVoid},
     {kAnalyticsBridge, "setTrackerWithTrackingId", kTakesString},
