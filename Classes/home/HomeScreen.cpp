@@ -33,9 +33,6 @@ std::string numbered(const char* pattern, int n) {
   return name;
 }
 
-void play(const char* file) { Sound::play(file); }
-void stopAllEffects() { Sound::stopAll(); }
-
 }  // namespace
 
 Vec2 HomeScreen::fruitSlot(int n) {
@@ -394,15 +391,15 @@ void HomeScreen::onTouchesBegan(const TouchSet& touches) {
   }
 
   if (tricksButton->getBoundingBox().containsPoint(p) && !tricksLocked) {
-    play("OTHER  BUTTON.mp3");
+    Sound::play("OTHER  BUTTON.mp3");
     tricksButton->runAction(pulseOnce());
     scheduleOnce(&HomeScreen::GoToTrickScene, 0.8f);
   }
 
   if (minigamesButton->getBoundingBox().containsPoint(p) && !minigamesLocked) {
-    stopAllEffects();
+    Sound::stopAll();
     log("Minigame_tapped");
-    play("mini games.mp3");
+    Sound::play("mini games.mp3");
     minigamesButton->runAction(pulseOnce());
     scheduleOnce(&HomeScreen::GoToMiniGamesScene, 1.0f);
   }
@@ -437,7 +434,7 @@ void HomeScreen::onTouchesEnded(const TouchSet& touches) {
     Vec2 at = pandaTouchArea->getPosition();
     ParticleEffect::add(this, "MagicStars.plist", Vec2(at.x, at.y + 190));
     ParticleEffect::add(this, "MagicHearts.plist", Vec2(at.x, at.y + 230));
-    play("View 5  emotion.mp3");
+    Sound::play("View 5  emotion.mp3");
     petted = false;
   }
 
@@ -467,9 +464,9 @@ void HomeScreen::leaveRoom() {
 
 void HomeScreen::method_level() {
   backButton->setEnabled(false);
-  stopAllEffects();
+  Sound::stopAll();
   snoringEffect = 0;
-  play("other button.mp3");
+  Sound::play("other button.mp3");
   setTouchEnabled(false);
   setKeypadEnabled(false);
   leaveRoom();
@@ -568,7 +565,7 @@ void HomeScreen::Update_Panda_Smile() {
     savedSmile = smileBar->getPercentage();
   } else {
     minigamesLocked = true;
-    play("let's play some tricks with panda.mp3");
+    Sound::play("let's play some tricks with panda.mp3");
     tricksButton->runAction(pulseForever());
   }
 }
@@ -673,7 +670,7 @@ void speak(HomeScreen* home, const SpokenPrompt& prompt) {
   for (PromptTimer timer : prompt.cancels) home->unschedule(timer);
   const char* const* lines = prompt.lines.begin();
   const auto count = uint32_t(prompt.lines.size());
-  play(count == 1 ? lines[0] : lines[random32() % count]);
+  Sound::play(count == 1 ? lines[0] : lines[random32() % count]);
   for (const Repeat& r : prompt.repeats) home->schedule(r.timer, r.every);
 }
 
@@ -691,16 +688,16 @@ void HomeScreen::dustSound() { speak(this, kDust); }
 
 void HomeScreen::toggleFoodPanel() {
   if (!isFoodPannelOpen) {
-    play("OTHER  BUTTON.mp3");
+    Sound::play("OTHER  BUTTON.mp3");
     foodBowl->pause();
     foodPanel->runAction(panelTo(1));
     flyPieces(true);
-    play("wow lovely fresh fruits.mp3");
+    Sound::play("wow lovely fresh fruits.mp3");
     scheduleOnce(&HomeScreen::foodPannelSound, 2.5f);
     isFoodPannelOpen = true;
   } else {
     foodBowl->resume();
-    stopAllEffects();
+    Sound::stopAll();
     flyPieces(false);
     foodPanel->runAction(ScaleTo::create(0.3f, 0));
     isFoodPannelOpen = false;
@@ -795,7 +792,7 @@ void HomeScreen::purchaseFruit(MenuItem* item) {
   int n = item->getTag() - 1000 + 1;
   if (Coins < price) {
     goBack();
-    play("mini games.mp3");
+    Sound::play("mini games.mp3");
     minigamesButton->runAction(pulseForever());
   } else {
     fruitIcons[n - 1]->setOpacity(255);
@@ -829,7 +826,7 @@ void HomeScreen::pickUpSoap() {
   lampMenu->setTouchEnabled(false);
   panda->EyeCloseOpen();
   soap->runAction(squashOnce());
-  play("aww the panda is dirty.mp3");
+  Sound::play("aww the panda is dirty.mp3");
   unschedule(&HomeScreen::playExpretion);
   isSoaping = true;
   dustSprite->setVisible(true);
@@ -898,8 +895,8 @@ void HomeScreen::soapTouchEnded() {
 }
 
 void HomeScreen::playSoapSound() {
-  stopAllEffects();
-  play("soap rubb.mp3");
+  Sound::stopAll();
+  Sound::play("soap rubb.mp3");
 }
 
 void HomeScreen::displaySoapParticles() {
@@ -908,7 +905,7 @@ void HomeScreen::displaySoapParticles() {
 }
 
 void HomeScreen::displayCleanParticles() {
-  play("win particle.mp3");
+  Sound::play("win particle.mp3");
   ParticleEffect::add(this, "dogIsClean (2).plist", pandaTouchArea->getPosition());
 }
 
@@ -922,9 +919,9 @@ void HomeScreen::showLamp(bool off) {
 }
 
 void HomeScreen::Night_Lamp_Button_Action_Bedroom() {
-  stopAllEffects();
+  Sound::stopAll();
   snoringEffect = 0;
-  play("OTHER  BUTTON.mp3");
+  Sound::play("OTHER  BUTTON.mp3");
   if (lampOff) {
     showLamp(false);
     panda->leftEyeShut->setVisible(true);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Picture.h"
 #include "panda/PandaMoves.h"
 
 using namespace pe;
@@ -104,8 +105,7 @@ bool Panda::init() {
        {0.4f, 0.9f}},
   };
   for (const PartLayout& part : parts) {
-    Sprite* s = Sprite::create(part.image);
-    if (!s) s = Sprite::create();  // a missing picture leaves an empty part, not a hole
+    Sprite* s = Picture::create(part.image);  // a missing picture leaves an empty part
     s->setAnchorPoint(part.anchor);
     s->setPosition(part.position);
     part.parent->addChild(s, part.z);
