@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWorld.h"
+#include "engine/backend/actions.h"
+#include "engine/backend/director.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ void BM_Actions1000EasedSequences(benchmark::State& state) {
     sprite->runAction(easedRound());
   }
   world.show(scene);
-  pe::ActionManager& actions = world.director().getActionManager();
+  pe::ActionManager& actions = pe::backend::actionManager();
   for (auto _ : state) actions.update(1.0f / 60);
   state.counters["actions"] = double(actions.totalActions());
   state.SetItemsProcessed(state.iterations() * kNodes);

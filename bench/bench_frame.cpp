@@ -4,6 +4,10 @@
 
 #include "BenchWorld.h"
 #include "app/SceneFlow.h"
+#include "engine/backend/actions.h"
+#include "engine/backend/director.h"
+#include "engine/backend/render.h"
+#include "engine/backend/scheduler.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ void BM_HomeScreenFrame(benchmark::State& state) {
   BenchWorld world;
   openHome(world);
   for (auto _ : state) world.runtime().frames(1);
-  countDrawing(state, world.director().lastFrameCommands());
+  countDrawing(state, pe::backend::lastFrameCommands());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HomeScreenFrame);
@@ -35,7 +39,7 @@ void BM_HomeScreenVisit(benchmark::State& state) {
   pe::RenderContext ctx;
   for (auto _ : state) {
     ctx.clear();
-    world.director().drawScene(ctx);
+    pe::backend::drawScene(ctx);
     benchmark::DoNotOptimize(ctx.commands().data());
   }
   countDrawing(state, ctx.commands());
@@ -45,13 +49,12 @@ BENCHMARK(BM_HomeScreenVisit);
 void BM_HomeScreenTimersAndActions(benchmark::State& state) {
   BenchWorld world;
   openHome(world);
-  pe::Director& d = world.director();
   for (auto _ : state) {
-    d.getScheduler().update(1.0f / 60);
-    d.getActionManager().update(1.0f / 60);
+    pe::backend::scheduler().update(1.0f / 60);
+    pe::backend::actionManager().update(1.0f / 60);
   }
-  state.counters["timers"] = double(d.getScheduler().count());
-  state.counters["actions"] = double(d.getActionManager().totalActions());
+  state.counters["timers"] = double(pe::backend::scheduler().count());
+  state.counters["actions"] = double(pe::backend::actionManager().totalActions());
 }
 BENCHMARK(BM_HomeScreenTimersAndActions);
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "BenchWorld.h"
+#include "engine/backend/director.h"
+#include "engine/backend/scheduler.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ std::vector<Ticker*> addTickers(BenchWorld& world, float interval) {
 void BM_Scheduler1000Timers(benchmark::State& state) {
   BenchWorld world;
   auto tickers = addTickers(world, float(state.range(0)) / 1000.0f);
-  pe::Scheduler& s = world.director().getScheduler();
+  pe::Scheduler& s = pe::backend::scheduler();
   for (auto _ : state) s.update(1.0f / 60);
   long fired = 0;
   for (Ticker* t : tickers) fired += t->ticks;
@@ -47,7 +49,7 @@ BENCHMARK(BM_Scheduler1000Timers)->Arg(0)->Arg(1000);
 void BM_SchedulerReask1000Timers(benchmark::State& state) {
   BenchWorld world;
   auto tickers = addTickers(world, 1.0f);
-  pe::Scheduler& s = world.director().getScheduler();
+  pe::Scheduler& s = pe::backend::scheduler();
   for (auto _ : state) {
     for (Ticker* t : tickers) t->schedule(&Ticker::tick, 1.0f);
     s.update(1.0f / 60);

@@ -45,7 +45,7 @@ void BM_StoreFlushWhileHeld(benchmark::State& state) {
   store.setIntegerForKey("Coins", 1);
   store.flush();
   sqlite3* holder = nullptr;
-  if (sqlite3_open(store.path().c_str(), &holder) != SQLITE_OK ||
+  if (sqlite3_open(world.runtime().storePath().c_str(), &holder) != SQLITE_OK ||
       sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     sqlite3_close(holder);
     state.SkipWithError("the store cannot be held");

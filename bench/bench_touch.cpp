@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "BenchWorld.h"
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 
 namespace {
 
-using Phase = pe::TouchDispatcher::Phase;
+using Phase = pe::TouchPhase;
 
 constexpr int kMenus = 30;
 
@@ -54,7 +56,7 @@ void BM_TouchThrough30Menus(benchmark::State& state) {
   pe::Vec2 p = state.range(0) == 0   ? pe::Vec2(1010, 760)
                : state.range(0) == 1 ? buttons.centres.back()
                                      : buttons.centres.front();
-  pe::TouchDispatcher& touch = world.director().getTouchDispatcher();
+  pe::TouchDispatcher& touch = pe::backend::touchDispatcher();
   for (auto _ : state) {
     touch.dispatch(Phase::Began, {{0, p}});
     touch.dispatch(Phase::Ended, {{0, p}});

@@ -5,6 +5,8 @@
 
 #include "bridge/NativeBridge.h"
 #include "bridge/PlatformMethods.h"
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 #include "engine/engine.h"
 
 using namespace pe;
@@ -40,14 +42,12 @@ bool DesktopPlatformSide::hasStaticMethod(const std::string& cls, const std::str
 
 NativeResult DesktopPlatformSide::callStatic(const MethodInfo& m,
                                              const std::vector<NativeArg>& args) {
-  Call call{m.className, m.methodName, m.signature, args};
-  calls_.push_back(call);
-  if (observer_) observer_(call);
+  if (observer_) observer_(Call{m.className, m.methodName, m.signature, args});
 
   const std::string& method = m.methodName;
   if (method == platform::kLanguageQuery) return language_;
   if (method == "multitouchon" || method == "multitouchoff") {
-    Director::getInstance().getTouchDispatcher().setMultiTouch(method == "multitouchon");
+    pe::backend::touchDispatcher().setMultiTouch(method == "multitouchon");
     return {};
   }
   if (method == "SaveImageAndroidJNI") {

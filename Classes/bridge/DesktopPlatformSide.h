@@ -1,12 +1,13 @@
-// The platform side on the desktop, in process: it knows the methods the game calls, records
-// every call (for traces and tests), answers the language query and acts like a share sheet.
+// The platform side on the desktop, in process: it knows the methods the game calls, tells each
+// call to an observer (the simulator's trace, a test's record), answers the language query and
+// acts like a share sheet.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/native.h"
+#include "engine/backend/native.h"
 
 class DesktopPlatformSide : public pe::NativeBackend {
  public:
@@ -31,12 +32,9 @@ class DesktopPlatformSide : public pe::NativeBackend {
   static std::string localeLanguage(const char* locale);
   static std::string environmentLanguage();
 
-  const std::vector<Call>& calls() const { return calls_; }
-  void clearCalls() { calls_.clear(); }
   void setObserver(Observer o) { observer_ = std::move(o); }
 
  private:
   std::string language_;
-  std::vector<Call> calls_;
   Observer observer_;
 };

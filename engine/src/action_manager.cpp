@@ -8,6 +8,7 @@
 
 #include "actions_internal.h"
 #include "engine/actions.h"
+#include "engine/backend/actions.h"
 
 namespace pe {
 

@@ -1,8 +1,9 @@
-// The audio engine facade: records every call, hands it to the back end when there is one.
+// The audio engine facade: ids and volumes here, the sound itself in the installed back end.
 #include "engine/audio.h"
 
 #include <cmath>
 
+#include "engine/backend/audio.h"
 #include "engine/files.h"
 
 namespace pe {
@@ -15,62 +16,54 @@ float clampVolume(float v) {
   return v >= 1 ? 1.0f : v;
 }
 
+std::shared_ptr<AudioBackend>& current() {
+  static std::shared_ptr<AudioBackend> backend;
+  return backend;
+}
+
 }  // namespace
+
+void setAudioBackend(std::shared_ptr<AudioBackend> backend) { current() = std::move(backend); }
 
 AudioEngine& AudioEngine::getInstance() {
   static AudioEngine engine;
   return engine;
 }
 
-void AudioEngine::record(AudioCall c) {
-  calls_.push_back(c);
-  if (observer_) observer_(calls_.back());
-}
-
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
   unsigned id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;  // ids stay non-zero even after wrapping
-  // Resolving the path also logs a missing file; the effect still gets its id and its record.
+  // Resolving the path also logs a missing file; the effect still gets its id.
   std::string path = FileUtils::getInstance().fullPathForFilename(file);
-  if (backend_ && !path.empty()) backend_->playEffect(id, path, loop);
-  AudioCall c{AudioCall::Kind::Effect, file, id, loop, 0};
-  record(std::move(c));
+  if (auto b = current()) b->playEffect(id, file, path, loop);
   return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-  if (backend_) backend_->stopEffect(id);
-  record(AudioCall{AudioCall::Kind::StopEffect, {}, id, false, 0});
+  if (auto b = current()) b->stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
-  if (backend_) backend_->stopAllEffects();
-  record(AudioCall{AudioCall::Kind::StopAll, {}, 0, false, 0});
+  if (auto b = current()) b->stopAllEffects();
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
   std::string path = FileUtils::getInstance().fullPathForFilename(file);
-  if (backend_ && !path.empty()) backend_->playMusic(path, loop);
-  record(AudioCall{AudioCall::Kind::Music, file, 0, loop, 0});
+  if (auto b = current()) b->playMusic(file, path, loop);
 }
 
 void AudioEngine::stopBackgroundMusic() {
-  if (backend_) backend_->stopMusic();
-  record(AudioCall{AudioCall::Kind::StopMusic, {}, 0, false, 0});
+  if (auto b = current()) b->stopMusic();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float v) {
   musicVolume_ = clampVolume(v);
-  if (backend_) backend_->setMusicVolume(musicVolume_);
-  record(AudioCall{AudioCall::Kind::MusicVolume, {}, 0, false, musicVolume_});
+  if (auto b = current()) b->setMusicVolume(musicVolume_);
 }
 
 void AudioEngine::setEffectsVolume(float v) {
   effectsVolume_ = clampVolume(v);
-  if (backend_) backend_->setEffectsVolume(effectsVolume_);
-  record(AudioCall{AudioCall::Kind::EffectsVolume, {}, 0, false, effectsVolume_});
+  if (auto b = current()) b->setEffectsVolume(effectsVolume_);
 }
-
-void AudioEngine::setBackend(std::shared_ptr<AudioBackend> b) { backend_ = std::move(b); }
 
 }  // namespace pe

@@ -1,5 +1,5 @@
 // Reference counting, geometry, the debug log, the random source and the wall clock.
-#include "engine/base.h"
+#include "engine/backend/base.h"
 
 #include <stdlib.h>  // arc4random
 #include <time.h>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render.h"
+#include "engine/backend/render.h"
 
 namespace pe {
 
@@ -17,7 +17,7 @@ DrawNode* DrawNode::create() {
   return d;
 }
 
-DrawNode::DrawNode() { anchor_ = Vec2(0, 0); }
+DrawNode::DrawNode() { setAnchorPoint(Vec2(0, 0)); }
 
 void DrawNode::drawDot(Vec2 center, float radius, Color4F color) {
   dots_.push_back(Dot{center, radius, color});
@@ -65,14 +65,14 @@ ClippingNode* ClippingNode::create(Node* stencil) {
   return c;
 }
 
-ClippingNode::ClippingNode() { anchor_ = Vec2(0, 0); }
+ClippingNode::ClippingNode() { setAnchorPoint(Vec2(0, 0)); }
 
 // The stencil lives and dies with the clipping node's time on screen.
 void ClippingNode::setStencil(Node* stencil) {
   if (stencil == stencil_.get()) return;
   RefPtr<Node> old = stencil_;
   stencil_ = stencil;
-  if (running_) {
+  if (isRunning()) {
     if (old && old->isRunning()) old->onExit();
     if (stencil && !stencil->isRunning()) stencil->onEnter();
   }
@@ -91,7 +91,7 @@ void ClippingNode::onExit() {
 // ClipBegin, the stencil's drawing in this node's space (it is never drawn on its own),
 // ClipContent, this node and its children, ClipEnd. Without a stencil nothing is clipped.
 void ClippingNode::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) {
-  if (!visible_) return;
+  if (!isVisible()) return;
   if (!stencil_) {
     Node::visit(ctx, parentToWorld, parentOpacity);
     return;
@@ -103,7 +103,7 @@ void ClippingNode::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_
   begin.alphaThreshold = alphaThreshold_;
   ctx.add(std::move(begin));
   // Full strength: fading the clipped content must not thin the stencil.
-  stencil_->visit(ctx, world, 255);
+  visitNode(*stencil_, ctx, world, 255);
   DrawCommand content;
   content.kind = DrawCommand::Kind::ClipContent;
   ctx.add(std::move(content));

@@ -6,9 +6,12 @@
 #include <deque>
 #include <variant>
 
-#include "engine/actions.h"
-#include "engine/render.h"
-#include "engine/scheduler.h"
+#include "engine/backend/actions.h"
+#include "engine/backend/base.h"
+#include "engine/backend/director.h"
+#include "engine/backend/render.h"
+#include "engine/backend/scheduler.h"
+#include "engine/backend/touch.h"
 #include "time_step.h"
 
 namespace pe {
@@ -68,7 +71,7 @@ Affine translate(float x, float y) { return Affine{1, 0, 0, 1, x, y}; }
 Affine scaleAbout(float s, Vec2 c) { return Affine{s, 0, 0, s, c.x * (1 - s), c.y * (1 - s)}; }
 
 void visitScene(Scene* s, RenderContext& ctx, const Affine& extra) {
-  if (s) s->visit(ctx, extra, 255);
+  if (s) visitNode(*s, ctx, extra, 255);
 }
 
 void scissored(RenderContext& ctx, Rect r, const std::function<void()>& body) {
@@ -168,7 +171,7 @@ void drawTransition(const TransitionScene& t, Scene* out, RenderContext& ctx, Si
 
 struct Director::InputQueue {
   struct TouchEvent {
-    TouchDispatcher::Phase phase;
+    TouchPhase phase;
     std::vector<std::pair<int, Vec2>> touches;
   };
   struct BackKey {};
@@ -360,20 +363,15 @@ double Director::getTotalTime() const { return time_; }
 
 int64_t Director::frameTimeMillis() const { return std::llround(time_ * 1000); }
 
-const std::vector<DrawCommand>& Director::lastFrameCommands() const {
-  return lastFrame_->commands();
-}
-
 void Director::drawScene(RenderContext& ctx) {
   if (transition_) {
     drawTransition(*transition_, outgoing_.get(), ctx, designSize_);
   } else if (running_) {
-    running_->visit(ctx, Affine{}, 255);
+    visitNode(*running_, ctx, Affine{}, 255);
   }
 }
 
-void Director::queueTouches(TouchDispatcher::Phase phase,
-                            std::vector<std::pair<int, Vec2>> touches) {
+void Director::queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> touches) {
   std::lock_guard<std::mutex> lock(input_->mutex);
   input_->events.emplace_back(InputQueue::TouchEvent{phase, std::move(touches)});
 }
@@ -437,6 +435,64 @@ void Director::reset() {
   time_ = 0;
   drainAutoreleasePool();
 }
+
+// ---- The back ends' view ----
+
+namespace backend {
+
+// The director's machinery, reached only from here.
+struct DirectorAccess {
+  static Director& d() { return Director::getInstance(); }
+  static void mainLoop(float dt) { d().mainLoop(dt); }
+  static uint64_t frames() { return d().frames_; }
+  static void setFrameSize(float w, float h) { d().setFrameSize(w, h); }
+  static Vec2 convertToGL(Vec2 p) { return d().convertToGL(p); }
+  static void queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> t) {
+    d().queueTouches(phase, std::move(t));
+  }
+  static void queueBackKey() { d().queueBackKey(); }
+  static const std::vector<DrawCommand>& lastFrame() { return d().lastFrame_->commands(); }
+  static void drawScene(RenderContext& ctx) { d().drawScene(ctx); }
+  static void setSceneObserver(SceneObserver o) { d().sceneObserver_ = std::move(o); }
+  static TransitionScene* transition() { return d().transition_.get(); }
+  static Scene* outgoing() { return d().outgoing_.get(); }
+  static void reset() { d().reset(); }
+  static Scheduler& scheduler() { return *d().scheduler_; }
+  static ActionManager& actions() { return *d().actions_; }
+  static TouchDispatcher& touch() { return *d().touch_; }
+  static uint64_t addBackKey(Node* owner, std::function<void()> fn) {
+    return d().addBackKeyHandler(owner, std::move(fn));
+  }
+  static void removeBackKey(uint64_t handle) { d().removeBackKeyHandler(handle); }
+  static void removeBackKeysFor(const Node* owner) { d().removeBackKeyHandlersFor(owner); }
+};
+
+void runFrame(float dt) { DirectorAccess::mainLoop(dt); }
+uint64_t frameCount() { return DirectorAccess::frames(); }
+void setFrameSize(float w, float h) { DirectorAccess::setFrameSize(w, h); }
+Vec2 convertToGL(Vec2 viewPoint) { return DirectorAccess::convertToGL(viewPoint); }
+void queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> touches) {
+  DirectorAccess::queueTouches(phase, std::move(touches));
+}
+void queueBackKey() { DirectorAccess::queueBackKey(); }
+const std::vector<DrawCommand>& lastFrameCommands() { return DirectorAccess::lastFrame(); }
+void drawScene(RenderContext& ctx) { DirectorAccess::drawScene(ctx); }
+void setSceneObserver(SceneObserver observer) {
+  DirectorAccess::setSceneObserver(std::move(observer));
+}
+TransitionScene* transition() { return DirectorAccess::transition(); }
+Scene* outgoingScene() { return DirectorAccess::outgoing(); }
+void resetDirector() { DirectorAccess::reset(); }
+Scheduler& scheduler() { return DirectorAccess::scheduler(); }
+ActionManager& actionManager() { return DirectorAccess::actions(); }
+TouchDispatcher& touchDispatcher() { return DirectorAccess::touch(); }
+uint64_t addBackKeyHandler(Node* owner, std::function<void()> fn) {
+  return DirectorAccess::addBackKey(owner, std::move(fn));
+}
+void removeBackKeyHandler(uint64_t handle) { DirectorAccess::removeBackKey(handle); }
+void removeBackKeyHandlersFor(const Node* owner) { DirectorAccess::removeBackKeysFor(owner); }
+
+}  // namespace backend
 
 // ---- Application ----
 

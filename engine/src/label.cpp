@@ -1,7 +1,7 @@
 // TrueType labels: measured by the text back end, drawn from a picture it renders on demand.
 #include "engine/label.h"
 
-#include "engine/render.h"
+#include "engine/backend/render.h"
 
 namespace pe {
 
@@ -32,7 +32,7 @@ void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity)
   if (pictureDirty_ || pictureGeneration_ != textBackendGeneration()) {
     pictureDirty_ = false;
     pictureGeneration_ = textBackendGeneration();
-    texture_ = text_.empty() ? nullptr : textBackend().render(text_, font_, fontSize_);
+    showOverContent(text_.empty() ? nullptr : textBackend().render(text_, font_, fontSize_));
   }
   Sprite::draw(ctx, nodeToWorld, opacity);
 }

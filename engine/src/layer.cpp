@@ -1,4 +1,6 @@
 // Layers: window-sized nodes that take touches (all at once or one by one) and the back key.
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/touch.h"
@@ -6,7 +8,7 @@
 namespace pe {
 
 namespace {
-TouchDispatcher& dispatcher() { return Director::getInstance().getTouchDispatcher(); }
+TouchDispatcher& dispatcher() { return backend::touchDispatcher(); }
 }  // namespace
 
 Layer* Layer::create() {
@@ -16,9 +18,9 @@ Layer* Layer::create() {
 }
 
 Layer::Layer() {
-  contentSize_ = Director::getInstance().getWinSize();
-  ignoreAnchorForPosition_ = true;
-  anchor_ = Vec2(0.5f, 0.5f);
+  setContentSize(Director::getInstance().getWinSize());
+  setIgnoreAnchorPointForPosition(true);
+  setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 
 Layer::~Layer() {
@@ -66,7 +68,7 @@ void Layer::setTouchEnabled(bool on) {
   touchEnabled_ = on;
   if (handlerId_ != 0) {
     dispatcher().setEnabled(handlerId_, on);  // keeps its place in the order
-  } else if (on && running_) {
+  } else if (on && isRunning()) {
     registerTouch();
   }
 }
@@ -95,12 +97,12 @@ void Layer::setSwallowsTouches(bool s) {
 
 void Layer::registerBackKey() {
   if (backKeyId_ != 0) return;
-  backKeyId_ = Director::getInstance().addBackKeyHandler(this, [this] { keyBackClicked(); });
+  backKeyId_ = pe::backend::addBackKeyHandler(this, [this] { keyBackClicked(); });
 }
 
 void Layer::unregisterBackKey() {
   if (backKeyId_ == 0) return;
-  Director::getInstance().removeBackKeyHandler(backKeyId_);
+  pe::backend::removeBackKeyHandler(backKeyId_);
   backKeyId_ = 0;
 }
 
@@ -109,7 +111,7 @@ void Layer::setKeypadEnabled(bool on) {
   keypadEnabled_ = on;
   if (!on) {
     unregisterBackKey();
-  } else if (running_) {
+  } else if (isRunning()) {
     registerBackKey();
   }
 }

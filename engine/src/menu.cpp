@@ -2,6 +2,8 @@
 // pressed look while the finger is over the item, and fires when the finger lifts there.
 #include "engine/menu.h"
 
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 #include "engine/director.h"
 #include "engine/touch.h"
 
@@ -9,7 +11,7 @@ namespace pe {
 
 // ---- MenuItem ----
 
-MenuItem::MenuItem() { anchor_ = Vec2(0.5f, 0.5f); }
+MenuItem::MenuItem() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 void MenuItem::activate() {
   if (!enabled_ || !callback_) return;
@@ -132,14 +134,14 @@ Menu* Menu::create(std::initializer_list<MenuItem*> items) {
 }
 
 Menu::Menu() {
-  touchMode_ = TouchMode::OneByOne;
-  touchPriority_ = kMenuTouchPriority;
-  swallows_ = true;
-  touchEnabled_ = true;
+  setTouchMode(TouchMode::OneByOne);
+  setTouchPriority(kMenuTouchPriority);
+  setSwallowsTouches(true);
+  setTouchEnabled(true);
 }
 
 bool Menu::answers() const {
-  if (!touchEnabled_ || !enabled_) return false;
+  if (!isTouchEnabled() || !enabled_) return false;
   for (const Node* n = this; n; n = n->getParent())
     if (!n->isVisible()) return false;
   return true;

@@ -1,5 +1,5 @@
 // The native-interface utility: static method lookups and calls through the chosen back end.
-#include "engine/native.h"
+#include "engine/backend/native.h"
 
 namespace pe {
 

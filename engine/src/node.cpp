@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "engine/actions.h"
+#include "engine/backend/actions.h"
+#include "engine/backend/base.h"
+#include "engine/backend/director.h"
+#include "engine/backend/render.h"
+#include "engine/backend/scheduler.h"
 #include "engine/director.h"
-#include "engine/render.h"
-#include "engine/scheduler.h"
 #include "engine/touch.h"
 
 namespace pe {
@@ -19,12 +22,12 @@ uint64_t nextArrival = 0;
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
-ActionManager& actions() { return Director::getInstance().getActionManager(); }
+Scheduler& scheduler() { return backend::scheduler(); }
+ActionManager& actions() { return backend::actionManager(); }
 
 // The scene that a transition is moving out keeps its actions but not its timers.
 bool inOutgoingScene(const Node* n) {
-  const Scene* out = Director::getInstance().getOutgoingScene();
+  const Scene* out = pe::backend::outgoingScene();
   if (!out) return false;
   while (n->getParent()) n = n->getParent();
   return n == out;
@@ -44,7 +47,7 @@ Node::~Node() {
   for (auto& c : children_) c->parent_ = nullptr;
   // Actions keep their targets alive, so only timers can be left behind here.
   scheduler().unscheduleAllForTarget(this);
-  Director::getInstance().removeBackKeyHandlersFor(this);
+  pe::backend::removeBackKeyHandlersFor(this);
 }
 
 // ---- Properties ----
@@ -306,6 +309,10 @@ void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t groupO
 
 void Node::draw(RenderContext&, const Affine&, uint8_t) {}
 
+void visitNode(Node& node, RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) {
+  node.visit(ctx, parentToWorld, parentOpacity);
+}
+
 void Node::addRelativeMove(Vec2 d) {
   relMove_ += d;
   setPosition(position_ + d);
@@ -354,13 +361,14 @@ LayerColor* LayerColor::create(Color4B color, float width, float height) {
 }
 
 void LayerColor::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) {
-  const Size& s = contentSize_;
+  const Size& s = getContentSize();
   if (!(s.width > 0 && s.height > 0) || opacity == 0) return;
   Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(s.width, 0)),
                      nodeToWorld.apply(Vec2(s.width, s.height)),
                      nodeToWorld.apply(Vec2(0, s.height))};
   Vec2 uvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
-  ctx.addQuad(nullptr, corners, uvs, Color4B{color_.r, color_.g, color_.b, opacity});
+  const Color3B c = getColor();
+  ctx.addQuad(nullptr, corners, uvs, Color4B{c.r, c.g, c.b, opacity});
 }
 
 }  // namespace pe

@@ -19,10 +19,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/backend/render.h"
 #include "engine/base.h"
 #include "engine/files.h"
 #include "engine/plist.h"
-#include "engine/render.h"
 
 namespace pe {
 
@@ -195,7 +195,7 @@ ParticleSystem* ParticleSystem::create(const ParticleDescription& d) {
 }
 
 ParticleSystem::ParticleSystem() : rng_(0x9E3779B9u ^ gSystemCounter.fetch_add(1)) {
-  anchor_ = Vec2(0, 0);
+  setAnchorPoint(Vec2(0, 0));
 }
 
 void ParticleSystem::onEnter() {
@@ -232,7 +232,7 @@ void ParticleSystem::emit() {
       p.startPos = nodeToWorldTransform().apply(Vec2(0, 0));
       break;
     case PositionType::Relative:
-      p.startPos = position_;
+      p.startPos = getPosition();
       break;
     case PositionType::Grouped:
       break;
@@ -305,7 +305,7 @@ void ParticleSystem::update(float dt) {
     ++i;
   }
 
-  if (!active_ && particles_.empty() && autoRemove_ && parent_) {
+  if (!active_ && particles_.empty() && autoRemove_ && getParent()) {
     // Kept alive to the end of the frame: this runs inside the node's own timer.
     retain();
     autorelease();
@@ -325,7 +325,7 @@ void ParticleSystem::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t
     if (positionType_ == PositionType::Free) {
       offset = p.startPos - origin;
     } else if (positionType_ == PositionType::Relative) {
-      offset = parentToWorld.apply(p.startPos) - parentToWorld.apply(position_);
+      offset = parentToWorld.apply(p.startPos) - parentToWorld.apply(getPosition());
     }
     float half = p.size / 2;
     float r = -p.rotation * std::numbers::pi_v<float> / 180.0f;  // clockwise, like nodes
@@ -337,9 +337,10 @@ void ParticleSystem::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t
       Vec2 q(local[k].x * c - local[k].y * s, local[k].x * s + local[k].y * c);
       corners[k] = nodeToWorld.apply(p.pos + q) + offset;
     }
-    Color4B color{
-        uint8_t(toByte(p.color.r) * color_.r / 255), uint8_t(toByte(p.color.g) * color_.g / 255),
-        uint8_t(toByte(p.color.b) * color_.b / 255), uint8_t(toByte(p.color.a) * opacity / 255)};
+    Color4B color{uint8_t(toByte(p.color.r) * getColor().r / 255),
+                  uint8_t(toByte(p.color.g) * getColor().g / 255),
+                  uint8_t(toByte(p.color.b) * getColor().b / 255),
+                  uint8_t(toByte(p.color.a) * opacity / 255)};
     ctx.addQuad(texture_.get(), corners, uvs, color, desc_.blendAdditive);
   }
 }

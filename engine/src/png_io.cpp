@@ -1,5 +1,5 @@
 // PNG reading and writing through libpng's simplified interface (no setjmp in our code).
-#include "png_io.h"
+#include "engine/backend/png.h"
 
 #include <png.h>
 

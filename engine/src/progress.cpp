@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render.h"
+#include "engine/backend/render.h"
 
 namespace pe {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
   auto* p = new ProgressTimer();
   p->autorelease();
-  p->anchor_ = Vec2(0.5f, 0.5f);
+  p->setAnchorPoint(Vec2(0.5f, 0.5f));
   p->sprite_ = sprite;
   if (sprite) p->setContentSize(sprite->getContentSize());
   return p;
@@ -42,7 +42,7 @@ Vec2 exitPoint(Vec2 from, Vec2 dir) {
 void ProgressTimer::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) {
   Sprite* sp = sprite_.get();
   if (!sp || !sp->getTexture() || percentage_ <= 0) return;
-  const Size& s = contentSize_;
+  const Size& s = getContentSize();
   if (!(s.width > 0 && s.height > 0)) return;
   Color3B c = sp->getColor();
   Color4B tint{c.r, c.g, c.b, uint8_t((unsigned(sp->getOpacity()) * opacity + 127) / 255)};

@@ -1,5 +1,5 @@
 // Draw command lists, the fixed text measure and the back-end registries.
-#include "engine/render.h"
+#include "engine/backend/render.h"
 
 #include <algorithm>
 

@@ -2,10 +2,14 @@
 // saved as a PNG with alpha in the writable directory.
 #include "engine/render_texture.h"
 
+#include "engine/backend/png.h"
+#include "engine/backend/render.h"
 #include "engine/files.h"
-#include "png_io.h"
 
 namespace pe {
+
+RenderTexture::RenderTexture() : gathered_(std::make_unique<RenderContext>()) {}
+RenderTexture::~RenderTexture() = default;
 
 RenderTexture* RenderTexture::create(int width, int height) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
@@ -22,7 +26,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 }
 
 void RenderTexture::begin() {
-  gathered_.clear();
+  gathered_->clear();
   drawing_ = true;
 }
 
@@ -39,7 +43,7 @@ void RenderTexture::render(Node* node) {
   if (own) begin();
   if (node) {
     Node* parent = node->getParent();
-    node->visit(gathered_, parent ? parent->nodeToWorldTransform() : Affine{}, 255);
+    visitNode(*node, *gathered_, parent ? parent->nodeToWorldTransform() : Affine{}, 255);
   }
   if (own) end();
 }
@@ -47,7 +51,7 @@ void RenderTexture::render(Node* node) {
 void RenderTexture::finish() {
   std::vector<uint8_t> out;
   RenderBackend* backend = renderBackend();
-  if (backend && backend->renderToPixels(gathered_.commands(), width_, height_, out) &&
+  if (backend && backend->renderToPixels(gathered_->commands(), width_, height_, out) &&
       out.size() == rgba_.size()) {
     rgba_ = std::move(out);
   } else {
@@ -55,7 +59,7 @@ void RenderTexture::finish() {
     if (backend) log("Render texture: the drawing back end could not draw %dx%d", width_, height_);
     rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
   }
-  gathered_.clear();
+  gathered_->clear();
   texture_ = Texture2D::createFromPixels(width_, height_, rgba_);
 }
 

@@ -3,7 +3,7 @@
 // Time is kept in doubles; a step that is 1/n s to float precision is taken as exactly 1/n s,
 // and "due" allows 1e-6 s, so "after 1.0 s" at 60 frames a second is frame 60, however long the
 // game has run.
-#include "engine/scheduler.h"
+#include "engine/backend/scheduler.h"
 
 #include "time_step.h"
 

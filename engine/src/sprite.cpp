@@ -1,9 +1,9 @@
 // Textures (sizes from the PNG header, pixels on first use), the texture cache and sprites.
 #include "engine/sprite.h"
 
+#include "engine/backend/png.h"
+#include "engine/backend/render.h"
 #include "engine/files.h"
-#include "engine/render.h"
-#include "png_io.h"
 
 namespace pe {
 
@@ -87,7 +87,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
   return s;
 }
 
-Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 void Sprite::setTexture(const std::string& file) {
   // A missing picture is logged by the lookup; the sprite keeps showing what it showed.
@@ -105,7 +105,7 @@ const std::string& Sprite::getImageName() const {
 }
 
 void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) {
-  const Size& s = contentSize_;
+  const Size& s = getContentSize();
   if (!texture_ || !(s.width > 0 && s.height > 0)) return;
   Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(s.width, 0)),
                      nodeToWorld.apply(Vec2(s.width, s.height)),
@@ -113,7 +113,8 @@ void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity
   float u0 = flipX_ ? 1.0f : 0.0f, u1 = 1.0f - u0;
   float vTop = flipY_ ? 1.0f : 0.0f, vBottom = 1.0f - vTop;  // v = 0 is the image's top row
   Vec2 uvs[4] = {Vec2(u0, vBottom), Vec2(u1, vBottom), Vec2(u1, vTop), Vec2(u0, vTop)};
-  ctx.addQuad(texture_.get(), corners, uvs, Color4B{color_.r, color_.g, color_.b, opacity});
+  ctx.addQuad(texture_.get(), corners, uvs,
+              Color4B{getColor().r, getColor().g, getColor().b, opacity});
 }
 
 }  // namespace pe

@@ -1,6 +1,6 @@
 // Touch dispatch: single-touch handlers by priority (newest first among equals), claiming and
 // swallowing, then all-touches handlers with what is left; cancelling; multi-touch switching.
-#include "engine/touch.h"
+#include "engine/backend/touch.h"
 
 #include <algorithm>
 #include <map>
@@ -390,7 +390,8 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<std::pair<int, Vec
   }
 
   if (phase == Phase::Ended || phase == Phase::Cancelled) {
-    for (auto& [id, p] : touches) {
+    for (const auto& touch : touches) {
+      const int id = touch.first;
       std::erase_if(m.down, [id](const Impl::Down& d) { return d.touch->getId() == id; });
       std::erase(m.ignored, id);
     }

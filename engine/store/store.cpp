@@ -1,7 +1,7 @@
 // The key-value store on SQLite. Every value lives in memory (what the file held at open, with the
 // writes since laid over it); flush writes the pending changes in one transaction, so the file
 // always holds one flushed generation of the values, never a torn mix.
-#include "engine/store.h"
+#include "engine/backend/store_file.h"
 
 #include <sqlite3.h>
 
@@ -79,26 +79,26 @@ class Statement {
   int rc_ = SQLITE_OK;
 };
 
-int typeCode(KeyValueStore::Type t) {
+int typeCode(StoreFile::Type t) {
   switch (t) {
-    case KeyValueStore::Type::Bool:
+    case StoreFile::Type::Bool:
       return 0;
-    case KeyValueStore::Type::Int:
+    case StoreFile::Type::Int:
       return 1;
-    case KeyValueStore::Type::Float:
+    case StoreFile::Type::Float:
       return 2;
   }
   return 1;
 }
 
-std::optional<KeyValueStore::Type> typeFromCode(sqlite3_int64 code) {
+std::optional<StoreFile::Type> typeFromCode(sqlite3_int64 code) {
   switch (code) {
     case 0:
-      return KeyValueStore::Type::Bool;
+      return StoreFile::Type::Bool;
     case 1:
-      return KeyValueStore::Type::Int;
+      return StoreFile::Type::Int;
     case 2:
-      return KeyValueStore::Type::Float;
+      return StoreFile::Type::Float;
   }
   return std::nullopt;
 }
@@ -166,7 +166,7 @@ Verdict checkStore(sqlite3* db) {
 }
 
 // Exactly the same value as read back: NaN matches NaN, and -0.0 is not 0.0.
-bool sameValue(const KeyValueStore::Value& a, const KeyValueStore::Value& b) {
+bool sameValue(const StoreFile::Value& a, const StoreFile::Value& b) {
   if (a.type != b.type) return false;
   if (std::isnan(a.number) || std::isnan(b.number)) {
     return std::isnan(a.number) && std::isnan(b.number);
@@ -176,7 +176,7 @@ bool sameValue(const KeyValueStore::Value& a, const KeyValueStore::Value& b) {
 
 }  // namespace
 
-struct KeyValueStore::Impl {
+struct StoreFile::Impl {
   sqlite3* db = nullptr;
   // Flush's statements, prepared once per connection: preparing them anew at every flush was
   // most of its cost.
@@ -228,7 +228,7 @@ struct KeyValueStore::Impl {
     return done;
   }
 
-  void ensureOpen(KeyValueStore& self) {
+  void ensureOpen(StoreFile& self) {
     if (opened) return;
     std::string p = path.empty() ? FileUtils::getInstance().getWritablePath() + kDefaultFile : path;
     self.open(p);
@@ -438,16 +438,11 @@ struct KeyValueStore::Impl {
   }
 };
 
-KeyValueStore& KeyValueStore::getInstance() {
-  static KeyValueStore store;
-  return store;
-}
+StoreFile::StoreFile() : impl_(std::make_unique<Impl>()) {}
 
-KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
+StoreFile::~StoreFile() { impl_->closeDb(); }
 
-KeyValueStore::~KeyValueStore() { impl_->closeDb(); }
-
-bool KeyValueStore::open(const std::string& path) {
+bool StoreFile::open(const std::string& path) {
   close();
   Impl& s = *impl_;
   s.path = path;
@@ -497,7 +492,7 @@ bool KeyValueStore::open(const std::string& path) {
   return false;
 }
 
-void KeyValueStore::close() {
+void StoreFile::close() {
   Impl& s = *impl_;
   s.closeDb();
   s.committed.clear();
@@ -507,15 +502,15 @@ void KeyValueStore::close() {
   s.opened = false;
 }
 
-const std::string& KeyValueStore::path() const { return impl_->path; }
+const std::string& StoreFile::path() const { return impl_->path; }
 
-bool KeyValueStore::getBoolForKey(const std::string& key, bool dflt) {
+bool StoreFile::getBoolForKey(const std::string& key, bool dflt) {
   impl_->ensureOpen(*this);
   auto v = impl_->find(key);
   return v ? v->number != 0 : dflt;
 }
 
-int KeyValueStore::getIntegerForKey(const std::string& key, int dflt) {
+int StoreFile::getIntegerForKey(const std::string& key, int dflt) {
   impl_->ensureOpen(*this);
   auto v = impl_->find(key);
   if (!v) return dflt;
@@ -527,34 +522,34 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int dflt) {
   return int(n);
 }
 
-float KeyValueStore::getFloatForKey(const std::string& key, float dflt) {
+float StoreFile::getFloatForKey(const std::string& key, float dflt) {
   impl_->ensureOpen(*this);
   auto v = impl_->find(key);
   return v ? float(v->number) : dflt;
 }
 
-void KeyValueStore::setBoolForKey(const std::string& key, bool v) {
+void StoreFile::setBoolForKey(const std::string& key, bool v) {
   impl_->ensureOpen(*this);
   impl_->set(key, Value{Type::Bool, v ? 1.0 : 0.0});
 }
 
-void KeyValueStore::setIntegerForKey(const std::string& key, int v) {
+void StoreFile::setIntegerForKey(const std::string& key, int v) {
   impl_->ensureOpen(*this);
   impl_->set(key, Value{Type::Int, double(v)});
 }
 
-void KeyValueStore::setFloatForKey(const std::string& key, float v) {
+void StoreFile::setFloatForKey(const std::string& key, float v) {
   impl_->ensureOpen(*this);
   impl_->set(key, Value{Type::Float, double(v)});
 }
 
-void KeyValueStore::removeKey(const std::string& key) {
+void StoreFile::removeKey(const std::string& key) {
   impl_->ensureOpen(*this);
   impl_->stage(key, std::nullopt);
   impl_->notify("remove", key, nullptr);
 }
 
-bool KeyValueStore::flush() {
+bool StoreFile::flush() {
   Impl& s = *impl_;
   s.ensureOpen(*this);
   bool ok = s.commitPending();
@@ -562,7 +557,7 @@ bool KeyValueStore::flush() {
   return ok;
 }
 
-std::map<std::string, KeyValueStore::Value> KeyValueStore::dump() {
+std::map<std::string, StoreFile::Value> StoreFile::dump() {
   impl_->ensureOpen(*this);
   std::map<std::string, Value> all = impl_->committed;
   for (auto& [key, v] : impl_->pending) {
@@ -575,6 +570,6 @@ std::map<std::string, KeyValueStore::Value> KeyValueStore::dump() {
   return all;
 }
 
-void KeyValueStore::setObserver(Observer o) { impl_->observer = std::move(o); }
+void StoreFile::setObserver(Observer o) { impl_->observer = std::move(o); }
 
 }  // namespace pe

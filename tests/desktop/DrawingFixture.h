@@ -52,7 +52,7 @@ class DrawingTest : public ::testing::Test {
   // Draws a node (as it stands in the world) into a transparent picture.
   Picture draw(pe::Node* root, int width = 1024, int height = 768) {
     pe::RenderContext ctx;
-    root->visit(ctx, pe::Affine{}, 255);
+    pe::visitNode(*root, ctx, pe::Affine{}, 255);
     return drawCommands(ctx.commands(), width, height);
   }
   Picture drawCommands(const std::vector<pe::DrawCommand>& commands, int width = 1024,

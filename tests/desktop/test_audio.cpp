@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/backend/audio.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
 #include "sdl/sdl_audio.h"
@@ -28,7 +29,7 @@ class SoundTest : public ::testing::Test {
     sound = std::make_shared<sdl::SdlAudioBackend>();
   }
   ~SoundTest() override {
-    AudioEngine::getInstance().setBackend(nullptr);
+    setAudioBackend(nullptr);
     sound.reset();
     setLogSink({});
   }
@@ -51,8 +52,8 @@ class SoundTest : public ::testing::Test {
 
 TEST_F(SoundTest, EffectsAreStoppedByTheirIdsOneOrAll) {
   std::string file = resource("ANIMAL_VICE_1.mp3");
-  sound->playEffect(1, file, true);
-  sound->playEffect(2, file, true);
+  sound->playEffect(1, "", file, true);
+  sound->playEffect(2, "", file, true);
   EXPECT_TRUE(sound->isEffectPlaying(1));
   EXPECT_TRUE(sound->isEffectPlaying(2));
   sound->stopEffect(1);
@@ -64,16 +65,16 @@ TEST_F(SoundTest, EffectsAreStoppedByTheirIdsOneOrAll) {
   EXPECT_FALSE(sound->isEffectPlaying(2));
 
   // An old id whose channel now plays another effect stops nothing.
-  sound->playEffect(3, file, true);
+  sound->playEffect(3, "", file, true);
   sound->stopAllEffects();
-  sound->playEffect(4, file, true);
+  sound->playEffect(4, "", file, true);
   sound->stopEffect(3);
   EXPECT_TRUE(sound->isEffectPlaying(4));
 }
 
 TEST_F(SoundTest, ManyEffectsAtOnceAllPlay) {
   std::string file = resource("ANIMAL_VICE_1.mp3");
-  for (unsigned id = 1; id <= 40; ++id) sound->playEffect(id, file, true);
+  for (unsigned id = 1; id <= 40; ++id) sound->playEffect(id, "", file, true);
   for (unsigned id = 1; id <= 40; ++id) EXPECT_TRUE(sound->isEffectPlaying(id)) << id;
 }
 
@@ -82,9 +83,9 @@ TEST_F(SoundTest, AFileThatCannotBePlayedIsReportedOnceAndPlaysNothing) {
   std::ofstream(broken) << "this is not a sound at all";
   std::string missing = testing::TempDir() + "no_such_sound.mp3";
   for (int i = 0; i < 3; ++i) {
-    sound->playEffect(unsigned(10 + i), broken, false);
-    sound->playEffect(unsigned(20 + i), missing, true);
-    sound->playMusic(missing, true);
+    sound->playEffect(unsigned(10 + i), "", broken, false);
+    sound->playEffect(unsigned(20 + i), "", missing, true);
+    sound->playMusic("", missing, true);
   }
   EXPECT_FALSE(sound->isEffectPlaying(10));
   EXPECT_FALSE(sound->isEffectPlaying(20));
@@ -93,17 +94,17 @@ TEST_F(SoundTest, AFileThatCannotBePlayedIsReportedOnceAndPlaysNothing) {
   EXPECT_EQ(logsAbout("no_such_sound.mp3"), 1u);
   EXPECT_EQ(sound->brokenFiles().size(), 2u);
   // The good ones still play.
-  sound->playEffect(30, resource("ANIMAL_VICE_1.mp3"), true);
+  sound->playEffect(30, "", resource("ANIMAL_VICE_1.mp3"), true);
   EXPECT_TRUE(sound->isEffectPlaying(30));
 }
 
 TEST_F(SoundTest, MusicAndBothVolumes) {
-  sound->playMusic(resource("ANIMAL_VICE_2.mp3"), true);
+  sound->playMusic("", resource("ANIMAL_VICE_2.mp3"), true);
   EXPECT_TRUE(sound->isMusicPlaying());
   sound->setMusicVolume(0.5f);
   EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
   sound->setEffectsVolume(0.25f);
-  sound->playEffect(1, resource("ANIMAL_VICE_1.mp3"), true);
+  sound->playEffect(1, "", resource("ANIMAL_VICE_1.mp3"), true);
   EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
   sound->setEffectsVolume(0);
   EXPECT_EQ(Mix_Volume(0, -1), 0);
@@ -113,7 +114,7 @@ TEST_F(SoundTest, MusicAndBothVolumes) {
 
 TEST_F(SoundTest, TheGamesAudioEnginePlaysThroughIt) {
   AudioEngine& audio = AudioEngine::getInstance();
-  audio.setBackend(sound);
+  setAudioBackend(sound);
   unsigned id = audio.playEffect("ANIMAL_VICE_1.mp3", true);
   EXPECT_TRUE(sound->isEffectPlaying(id));
   audio.setBackgroundMusicVolume(10);  // any value of 1 or more is full volume

@@ -12,7 +12,8 @@
 #endif
 
 #include "DrawingFixture.h"
-#include "png_io.h"
+#include "engine/backend/director.h"
+#include "engine/backend/png.h"
 
 using namespace pe;
 
@@ -131,7 +132,7 @@ TEST_F(DrawingTest, ReferenceSceneMatchesTheCommittedPicture) {
   Director::getInstance().runWithScene(referenceScene());
   runtime().frames(1);
   RenderContext ctx;
-  Director::getInstance().drawScene(ctx);
+  pe::backend::drawScene(ctx);
   Picture got = drawCommands(ctx.commands());
 
   std::string reference = std::string(PANDA_TEST_DATA) + "/reference_scene.png";
@@ -168,11 +169,11 @@ TEST_F(DrawingTest, AGpuRendererDrawsTheReferenceSceneAlike) {
     Director::getInstance().runWithScene(referenceScene());
     runtime().frames(1);
     RenderContext ctx;
-    Director::getInstance().drawScene(ctx);
+    pe::backend::drawScene(ctx);
     got.width = 1024;
     got.height = 768;
     EXPECT_TRUE(gpu->renderToPixels(ctx.commands(), 1024, 768, got.rgba));
-    Director::getInstance().reset();
+    pe::backend::resetDirector();
     setRenderBackend(nullptr);
   }
   SDL_DestroyRenderer(r);
@@ -234,7 +235,7 @@ TEST_F(DrawingTest, ClipInsideAScissorStaysInsideIt) {
   RenderContext ctx;
   ctx.add(DrawCommand{
       DrawCommand::Kind::ScissorBegin, nullptr, {}, false, false, 1, Rect(0, 0, 100, 200)});
-  root->visit(ctx, Affine{}, 255);
+  pe::visitNode(*root, ctx, Affine{}, 255);
   ctx.add(DrawCommand{DrawCommand::Kind::ScissorEnd, nullptr, {}, false, false, 1, Rect()});
   Picture p = drawCommands(ctx.commands(), 256, 256);
   EXPECT_EQ(p.at(90, 100).r, 255);  // inside the dot and the scissor
@@ -333,7 +334,7 @@ TEST_F(DrawingTest, WindowFramesStretchEachAxisOnItsOwn) {
     root->addChild(colourLayer(Color4B{255, 0, 0, 255}, 0, 0, 512, 384));     // lower-left quarter
     root->addChild(colourLayer(Color4B{0, 255, 0, 255}, 1000, 740, 24, 28));  // top-right corner
     RenderContext ctx;
-    root->visit(ctx, Affine{}, 255);
+    pe::visitNode(*root, ctx, Affine{}, 255);
     window.present(ctx.commands());
     SDL_LockSurface(surface);
     auto px = [&](int x, int y) {
@@ -351,9 +352,8 @@ TEST_F(DrawingTest, WindowFramesStretchEachAxisOnItsOwn) {
   SDL_FreeSurface(surface);
 
   // Touches map back through the same stretch.
-  Director& d = Director::getInstance();
-  d.setFrameSize(2048, 384);
-  Vec2 p = d.convertToGL(Vec2(1024, 192));
+  pe::backend::setFrameSize(2048, 384);
+  Vec2 p = pe::backend::convertToGL(Vec2(1024, 192));
   EXPECT_FLOAT_EQ(p.x, 512);
   EXPECT_FLOAT_EQ(p.y, 384);
 }
@@ -381,19 +381,18 @@ TEST_F(DrawingTest, TransitionsDrawBothScenesHalfWay) {
   };
   for (const TransitionCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Director& d = Director::getInstance();
-    d.reset();
+    pe::backend::resetDirector();
     Scene* from = Scene::create();
     from->addChild(colourLayer(red, 0, 0, 1024, 768));
-    d.runWithScene(from);
+    Director::getInstance().runWithScene(from);
     runtime().frames(1);
     Scene* to = Scene::create();
     to->addChild(colourLayer(blue, 0, 0, 1024, 768));
-    d.replaceScene(c.make(to));
+    Director::getInstance().replaceScene(c.make(to));
     runtime().wait(0.5);
-    ASSERT_TRUE(d.isInTransition());
+    ASSERT_TRUE(Director::getInstance().isInTransition());
     RenderContext ctx;
-    d.drawScene(ctx);
+    pe::backend::drawScene(ctx);
     Picture p = drawCommands(ctx.commands());
     EXPECT_PRED3(nearBy, p.at(256, 384), c.left, 4);
     EXPECT_PRED3(nearBy, p.at(768, 384), c.right, 4);
@@ -430,13 +429,13 @@ TEST_F(DrawingTest, TexturesAndTheBackEndMayGoInEitherOrder) {
     auto first = sdl::SdlRenderBackend::createOffscreen();
     ASSERT_TRUE(first);
     RenderContext ctx;
-    keep->visit(ctx, Affine{}, 255);
+    pe::visitNode(*keep, ctx, Affine{}, 255);
     std::vector<uint8_t> px;
     ASSERT_TRUE(first->renderToPixels(ctx.commands(), 64, 48, px));
     EXPECT_EQ(first->textureCount(), 1u);
     RefPtr<Sprite> gone(Sprite::createWithTexture(
         Texture2D::createFromPixels(2, 2, std::vector<uint8_t>(16, 255))));
-    gone->visit(ctx, Affine{}, 255);
+    pe::visitNode(*gone, ctx, Affine{}, 255);
     ASSERT_TRUE(first->renderToPixels(ctx.commands(), 64, 48, px));
     EXPECT_EQ(first->textureCount(), 2u);
     ctx.clear();
@@ -469,7 +468,7 @@ TEST_F(DrawingTest, ScreenshotDrawingKeepsTheHeadlessLayout) {
   EXPECT_EQ(before->getContentSize(), laidOut);
   before->setPosition(200, 100);
   RenderContext ctx;
-  before->visit(ctx, Affine{}, 255);
+  pe::visitNode(*before, ctx, Affine{}, 255);
   std::vector<uint8_t> px;
   ASSERT_TRUE(installed->renderToPixels(ctx.commands(), 400, 200, px));
   size_t ink = 0;

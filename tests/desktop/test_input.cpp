@@ -10,7 +10,7 @@
 #include "sdl/sdl_input.h"
 
 using namespace pe;
-using Phase = TouchDispatcher::Phase;
+using Phase = TouchPhase;
 
 namespace {
 

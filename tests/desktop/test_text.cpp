@@ -136,11 +136,11 @@ TEST_F(TextTest, LabelsRedrawTheirPictureWhenTheTextBackEndChanges) {
   RefPtr<Label> label(Label::create("Dance", "Impact", 30));
   Size laidOut = label->getContentSize();
   RenderContext ctx;
-  label->visit(ctx, Affine{}, 255);
+  pe::visitNode(*label, ctx, Affine{}, 255);
   EXPECT_TRUE(ctx.commands().empty());  // headless: no picture
   setTextBackend(std::make_shared<sdl::SdlTextBackend>(sdl::SdlTextBackend::Measure::Fixed));
   ctx.clear();
-  label->visit(ctx, Affine{}, 255);
+  pe::visitNode(*label, ctx, Affine{}, 255);
   ASSERT_EQ(ctx.commands().size(), 1u);
   EXPECT_NE(ctx.commands()[0].texture, nullptr);
   EXPECT_EQ(label->getContentSize(), laidOut);

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/backends/headless/headless.h"
 #include "engine/actions.h"
+#include "engine/backend/actions.h"
+#include "engine/backend/director.h"
 #include "engine/director.h"
+#include "headless/headless.h"
 
 namespace pe::test {
 
@@ -33,7 +35,7 @@ class ActionsTest : public ::testing::Test {
     return CallFunc::create([this, name] { seen.push_back(name + "@" + std::to_string(frame())); });
   }
 
-  static uint64_t frame() { return Director::getInstance().frameCount(); }
+  static uint64_t frame() { return pe::backend::frameCount(); }
 
   headless::Runtime rt;
   Scene* scene = nullptr;

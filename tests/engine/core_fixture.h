@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/backends/headless/headless.h"
+#include "engine/backend/director.h"
 #include "engine/director.h"
 #include "engine/node.h"
+#include "headless/headless.h"
 
 namespace pe::test {
 
@@ -38,7 +39,7 @@ class CoreTest : public ::testing::Test {
   }
   Director& director() { return Director::getInstance(); }
   // The frame now being run or last run (frame 1 put the scene on screen).
-  uint64_t frame() const { return Director::getInstance().frameCount(); }
+  uint64_t frame() const { return pe::backend::frameCount(); }
 
   headless::Runtime rt;
   Scene* scene = nullptr;
@@ -64,7 +65,7 @@ class Probe : public Node {
     scheduleOnce([this, name](float) { runs.push_back(name + "@" + std::to_string(now())); }, name,
                  delay);
   }
-  static uint64_t now() { return Director::getInstance().frameCount(); }
+  static uint64_t now() { return pe::backend::frameCount(); }
   std::vector<std::string> runs;
 };
 

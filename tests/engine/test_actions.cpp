@@ -168,7 +168,7 @@ TEST_F(ActionsTest, StopOneByTagOrAllAndCountWhatIsLeft) {
   n->stopAllActions();
   n->stopAction(a);  // no longer running: nothing happens
   EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
-  EXPECT_EQ(Director::getInstance().getActionManager().totalActions(), 0u);
+  EXPECT_EQ(pe::backend::actionManager().totalActions(), 0u);
 }
 
 TEST_F(ActionsTest, AnActionAlreadyRunningIsNotStartedTwice) {
@@ -208,7 +208,7 @@ TEST_F(ActionsTest, ARemovedNodesActionsNeverStepAgainAndTheNodeIsFreed) {
   n->removeFromParent();
   rt.frames(60);
   EXPECT_EQ(Counted::alive, 0);
-  EXPECT_EQ(Director::getInstance().getActionManager().totalActions(), 0u);
+  EXPECT_EQ(pe::backend::actionManager().totalActions(), 0u);
 }
 
 TEST_F(ActionsTest, CallBackStoppingItsOwnTargetEndsTheRestOfItsSequence) {
@@ -284,7 +284,7 @@ TEST_F(ActionsTest, CallBackReplacingTheSceneMidStep) {
   EXPECT_EQ(inNext->getPositionX(), 0);  // its first step, at elapsed 0
   rt.frames(60);
   EXPECT_FLOAT_EQ(inNext->getPositionX(), 60);
-  EXPECT_EQ(Director::getInstance().getActionManager().totalActions(), 0u);
+  EXPECT_EQ(pe::backend::actionManager().totalActions(), 0u);
 }
 
 }  // namespace

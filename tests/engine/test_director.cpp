@@ -6,8 +6,8 @@
 
 #include "core_fixture.h"
 #include "engine/actions.h"
-#include "engine/render.h"
-#include "engine/scheduler.h"
+#include "engine/backend/render.h"
+#include "engine/backend/scheduler.h"
 
 namespace pe::test {
 namespace {
@@ -114,7 +114,7 @@ TEST_F(DirectorTest, TransitionStartsIncomingTimersAndStopsOutgoingOnesUntilItsE
   rt.frames(1);  // frame 2: the transition begins, b is the running scene
   EXPECT_EQ(director().getRunningScene(), b);
   EXPECT_TRUE(director().isInTransition());
-  EXPECT_EQ(director().getOutgoingScene(), a);
+  EXPECT_EQ(pe::backend::outgoingScene(), a);
   EXPECT_EQ(in->runs, (std::vector<std::string>{"in@2"}));
   EXPECT_TRUE(out->runs.empty());
   // Timers asked for on the outgoing scene meanwhile wait too, also on nodes added to it.
@@ -126,7 +126,7 @@ TEST_F(DirectorTest, TransitionStartsIncomingTimersAndStopsOutgoingOnesUntilItsE
   EXPECT_TRUE(director().isInTransition());
   rt.frames(1);
   EXPECT_FALSE(director().isInTransition());
-  EXPECT_EQ(director().getOutgoingScene(), nullptr);
+  EXPECT_EQ(pe::backend::outgoingScene(), nullptr);
   EXPECT_TRUE(out->runs.empty());
   EXPECT_TRUE(added->runs.empty());
   EXPECT_EQ(in->runs.size(), 31u);
@@ -166,7 +166,7 @@ TEST_F(DirectorTest, ACallbackActionMayReplaceTheSceneMidStep) {
 
 TEST_F(DirectorTest, SceneObserverIsToldTheTransitionNameAndDuration) {
   std::vector<std::string> seen;
-  director().setSceneObserver([&](Scene*, const char* name, float d) {
+  pe::backend::setSceneObserver([&](Scene*, const char* name, float d) {
     seen.push_back(std::string(name) + " " + std::to_string(int(d * 10)));
   });
   director().runWithScene(Scene::create());
@@ -210,7 +210,7 @@ TEST_F(DirectorTest, EveryTransitionDrawsBothScenesAndLeavesTheirOwnPropertiesAl
   for (int k = 0; k <= int(K::ShrinkGrow); ++k) {
     auto kind = K(k);
     SCOPED_TRACE(TransitionScene::kindName(kind));
-    director().reset();
+    pe::backend::resetDirector();
     Scene* a = colourScene(100);
     director().runWithScene(a);
     rt.frames(1);
@@ -219,7 +219,7 @@ TEST_F(DirectorTest, EveryTransitionDrawsBothScenesAndLeavesTheirOwnPropertiesAl
     rt.frames(30);  // half way
     // Which scene each quad is from (a page's folded back is drawn darker, at 70 %).
     std::set<int> seen;
-    for (auto& c : director().lastFrameCommands())
+    for (auto& c : pe::backend::lastFrameCommands())
       if (!c.vertices.empty()) seen.insert(sceneOf(c.vertices[0].color.r));
     EXPECT_EQ(seen, (std::set<int>{100, 200}));
     for (Scene* s : {a, b}) {
@@ -230,7 +230,7 @@ TEST_F(DirectorTest, EveryTransitionDrawsBothScenesAndLeavesTheirOwnPropertiesAl
     rt.frames(31);
     ASSERT_FALSE(director().isInTransition());
     std::set<int> after;
-    for (auto& c : director().lastFrameCommands())
+    for (auto& c : pe::backend::lastFrameCommands())
       if (!c.vertices.empty()) after.insert(c.vertices[0].color.r);
     EXPECT_EQ(after, (std::set<int>{200}));
   }
@@ -241,7 +241,7 @@ TEST_F(DirectorTest, MoveInSlidesTheIncomingSceneOverFromItsSide) {
   rt.frames(1);
   director().replaceScene(TransitionMoveInL::create(1.0f, colourScene(2)));
   rt.frames(16);  // a quarter of the way: the incoming scene's left edge at -768
-  for (auto& c : director().lastFrameCommands()) {
+  for (auto& c : pe::backend::lastFrameCommands()) {
     float minX = 1e9f;
     for (auto& v : c.vertices) minX = std::min(minX, v.pos.x);
     EXPECT_NEAR(minX, c.vertices[0].color.r == 2 ? -768 : 0, 1e-2);
@@ -255,14 +255,14 @@ TEST_F(DirectorTest, NoBackKeyDuringATransitionAndOnlyToTheRunningScene) {
   director().runWithScene(a);
   rt.frames(1);
   std::vector<std::string> got;
-  director().addBackKeyHandler(oldOwner, [&] { got.push_back("old"); });
+  pe::backend::addBackKeyHandler(oldOwner, [&] { got.push_back("old"); });
   Scene* b = Scene::create();
   Node* first = Node::create();
   Node* second = Node::create();
   b->addChild(first);
   b->addChild(second);
-  director().addBackKeyHandler(second, [&] { got.push_back("second"); });
-  uint64_t h = director().addBackKeyHandler(first, [&] { got.push_back("first"); });
+  pe::backend::addBackKeyHandler(second, [&] { got.push_back("second"); });
+  uint64_t h = pe::backend::addBackKeyHandler(first, [&] { got.push_back("first"); });
   director().replaceScene(TransitionMoveInB::create(0.5f, b));
   rt.frames(1);
   rt.back();
@@ -272,7 +272,7 @@ TEST_F(DirectorTest, NoBackKeyDuringATransitionAndOnlyToTheRunningScene) {
   rt.back();
   rt.frames(1);
   EXPECT_EQ(got, (std::vector<std::string>{"second", "first"}));
-  director().removeBackKeyHandler(h);
+  pe::backend::removeBackKeyHandler(h);
   rt.back();
   rt.frames(1);
   EXPECT_EQ(got.back(), "second");
@@ -363,11 +363,11 @@ TEST_F(DirectorTest, StoppingAnimationFreezesTimeAndTimersAndStartingResumesExac
 }
 
 TEST_F(DirectorTest, ConvertToGLStretchesEachAxisAndFlipsY) {
-  director().setFrameSize(2048, 768 * 3);
-  Vec2 p = director().convertToGL(Vec2(1024, 0));
+  pe::backend::setFrameSize(2048, 768 * 3);
+  Vec2 p = pe::backend::convertToGL(Vec2(1024, 0));
   EXPECT_FLOAT_EQ(p.x, 512);
   EXPECT_FLOAT_EQ(p.y, 768);
-  p = director().convertToGL(Vec2(0, 768 * 3));
+  p = pe::backend::convertToGL(Vec2(0, 768 * 3));
   EXPECT_FLOAT_EQ(p.y, 0);
 }
 
@@ -377,12 +377,12 @@ TEST_F(DirectorTest, ResetEndsAndReleasesEverySceneAndForgetsTimersAndQueues) {
   director().replaceScene(TransitionShrinkGrow::create(1, LifeScene::create(&events, "b")));
   rt.frames(1);
   director().getRunningScene()->scheduleOnce([](float) {}, "t", 5);
-  director().queueBackKey();
-  director().reset();
+  pe::backend::queueBackKey();
+  pe::backend::resetDirector();
   EXPECT_EQ(LifeScene::alive, 0);
   EXPECT_EQ(director().getRunningScene(), nullptr);
   EXPECT_FALSE(director().isInTransition());
-  EXPECT_EQ(director().getScheduler().count(), 0u);
+  EXPECT_EQ(pe::backend::scheduler().count(), 0u);
   EXPECT_EQ(director().getTotalTime(), 0);
 }
 
@@ -397,7 +397,7 @@ TEST_F(DirectorTest, ResetForgetsAChangeAskedForByASceneOnItsWayOut) {
   s->autorelease();
   director().runWithScene(s);
   rt.frames(1);
-  director().reset();
+  pe::backend::resetDirector();
   Scene* next = Scene::create();
   director().runWithScene(next);
   rt.frames(1);
@@ -407,8 +407,8 @@ TEST_F(DirectorTest, ResetForgetsAChangeAskedForByASceneOnItsWayOut) {
 TEST_F(DirectorTest, FrameDrawsTheRunningSceneIntoTheLastFrameCommands) {
   director().runWithScene(colourScene(7));
   rt.frames(1);
-  ASSERT_EQ(director().lastFrameCommands().size(), 1u);
-  EXPECT_EQ(director().lastFrameCommands()[0].vertices.size(), 6u);
+  ASSERT_EQ(pe::backend::lastFrameCommands().size(), 1u);
+  EXPECT_EQ(pe::backend::lastFrameCommands()[0].vertices.size(), 6u);
 }
 
 }  // namespace

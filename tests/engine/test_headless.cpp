@@ -26,7 +26,7 @@ TEST(Headless, TimeIsFramesOverSixtyAndTheClockFollowsIt) {
 TEST(Headless, TapIsDownThreeFramesUpOneFrame) {
   headless::Runtime rt;
   rt.tap(10, 10);
-  EXPECT_EQ(Director::getInstance().frameCount(), 4u);
+  EXPECT_EQ(pe::backend::frameCount(), 4u);
 }
 
 TEST(Headless, TemporaryStoreAndWritableFolderAreRemovedAtTheEnd) {

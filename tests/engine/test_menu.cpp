@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "engine/backend/png.h"
 #include "engine/files.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
-#include "png_io.h"
 
 namespace pe::test {
 namespace {

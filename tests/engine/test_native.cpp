@@ -1,7 +1,7 @@
 // The native-interface utility: with no platform side every lookup fails and calls do nothing.
 #include <gtest/gtest.h>
 
-#include "engine/native.h"
+#include "engine/backend/native.h"
 
 namespace {
 

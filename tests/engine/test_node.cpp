@@ -5,8 +5,8 @@
 
 #include "core_fixture.h"
 #include "engine/actions.h"
-#include "engine/render.h"
-#include "engine/scheduler.h"
+#include "engine/backend/render.h"
+#include "engine/backend/scheduler.h"
 
 namespace pe::test {
 namespace {
@@ -173,7 +173,7 @@ TEST(NodeDrawing, ChildrenBelowZeroThenSelfThenTheRestAndInvisibleSkipped) {
   hidden->setVisible(false);
   root->addChild(hidden, 0);
   RenderContext ctx;
-  root->visit(ctx, Affine{}, 255);
+  pe::visitNode(*root, ctx, Affine{}, 255);
   EXPECT_EQ(drawn(ctx), (std::vector<int>{3, 1, 2}));
 }
 
@@ -184,13 +184,13 @@ TEST(NodeDrawing, OpacityIsEachNodesOwnAndDoesNotPassToChildren) {
   child->setOpacity(128);
   root->addChild(child);
   RenderContext ctx;
-  root->visit(ctx, Affine{}, 255);
+  pe::visitNode(*root, ctx, Affine{}, 255);
   std::vector<int> alpha;
   drawn(ctx, &alpha);
   EXPECT_EQ(alpha, (std::vector<int>{128, 128}));
   root->setOpacity(0);  // an invisible frame still shows what hangs from it
   ctx.clear();
-  root->visit(ctx, Affine{}, 255);
+  pe::visitNode(*root, ctx, Affine{}, 255);
   alpha.clear();
   drawn(ctx, &alpha);
   EXPECT_EQ(alpha, (std::vector<int>{0, 128}));
@@ -217,7 +217,7 @@ TEST_F(CoreTest, RemovalStopsTimersAndLeavingStopsThemUntilReturn) {
   kept->removeFromParentAndCleanup(false);  // off screen: waits, keeps its timer
   dropped->removeFromParent();              // cleaned up: its timer is gone
   EXPECT_TRUE(kept->isScheduled("k"));
-  EXPECT_EQ(director().getScheduler().count(), 1u);
+  EXPECT_EQ(pe::backend::scheduler().count(), 1u);
   rt.wait(2);
   EXPECT_TRUE(kept->runs.empty());
   scene->addChild(kept);

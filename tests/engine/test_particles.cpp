@@ -5,10 +5,10 @@
 #include <cmath>
 #include <map>
 
-#include "../../engine/backends/headless/headless.h"
+#include "engine/backend/render.h"
 #include "engine/director.h"
 #include "engine/particles.h"
-#include "engine/render.h"
+#include "headless/headless.h"
 
 using pe::ParticleDescription;
 using pe::ParticleSystem;
@@ -61,7 +61,7 @@ ParticleDescription description(std::map<std::string, std::string> over = {}) {
 // The centre of each particle quad the system draws.
 std::vector<pe::Vec2> quadCentres(ParticleSystem* p, bool* additive = nullptr) {
   pe::RenderContext ctx;
-  p->draw(ctx, p->nodeToWorldTransform(), 255);
+  pe::visitNode(*p, ctx, p->getParent()->nodeToWorldTransform(), 255);
   std::vector<pe::Vec2> out;
   for (const auto& cmd : ctx.commands()) {
     EXPECT_EQ(cmd.vertices.size(), 6u);
@@ -299,7 +299,7 @@ TEST_F(ParticleTest, DrawsOneQuadPerParticleWithItsTextureAndBlend) {
   EXPECT_FALSE(additive);
 
   pe::RenderContext ctx;
-  p->draw(ctx, p->nodeToWorldTransform(), 128);
+  pe::visitNode(*p, ctx, p->getParent()->nodeToWorldTransform(), 128);
   ASSERT_FALSE(ctx.commands().empty());
   const auto& cmd = ctx.commands()[0];
   ASSERT_NE(cmd.texture, nullptr);

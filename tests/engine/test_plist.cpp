@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/backend/base.h"
 #include "engine/base.h"
 #include "engine/files.h"
 #include "engine/plist.h"

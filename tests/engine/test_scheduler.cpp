@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core_fixture.h"
-#include "engine/scheduler.h"
+#include "engine/backend/scheduler.h"
 
 namespace pe::test {
 namespace {
@@ -88,7 +88,7 @@ TEST_F(SchedulerTest, TimerMayUnscheduleItselfInsideItsCallback) {
       "self", 0.1f);
   rt.wait(2);
   EXPECT_EQ(runs, 2);
-  EXPECT_EQ(director().getScheduler().count(), 0u);
+  EXPECT_EQ(pe::backend::scheduler().count(), 0u);
 }
 
 TEST_F(SchedulerTest, TimerUnscheduledEarlierInSamePassDoesNotFire) {
@@ -212,7 +212,7 @@ TEST_F(SchedulerTest, LongRunsDoNotDrift) {
   rt.wait(600);
   ASSERT_EQ(probe->runs.size(), 600u);
   EXPECT_EQ(probe->runs.back(), "sec@36001");
-  EXPECT_NEAR(director().getScheduler().now(), 600.0 + 1.0 / 60, 1e-9);
+  EXPECT_NEAR(pe::backend::scheduler().now(), 600.0 + 1.0 / 60, 1e-9);
 }
 
 TEST_F(SchedulerTest, MemberCallbacksAreIdentifiedByTargetAndFunction) {
@@ -237,7 +237,7 @@ TEST_F(SchedulerTest, NodeRemovedInsideItsOwnCallbackIsSafe) {
       "leave", 0.1f);
   rt.wait(1);
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(director().getScheduler().count(), 0u);
+  EXPECT_EQ(pe::backend::scheduler().count(), 0u);
 }
 
 }  // namespace

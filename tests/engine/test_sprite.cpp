@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "core_fixture.h"
-#include "engine/render.h"
+#include "engine/backend/png.h"
+#include "engine/backend/render.h"
 #include "engine/sprite.h"
-#include "png_io.h"
 
 namespace pe::test {
 namespace {
@@ -94,7 +94,7 @@ TEST_F(SpriteTest, DrawEmitsOneQuadWithFlippedUvsAndTintTimesOpacity) {
   s->setColor(Color3B{255, 0, 0});
   s->setOpacity(128);
   RenderContext ctx;
-  s->visit(ctx, Affine{}, 255);
+  pe::visitNode(*s, ctx, Affine{}, 255);
   ASSERT_EQ(ctx.commands().size(), 1u);
   const DrawCommand& c = ctx.commands()[0];
   EXPECT_EQ(c.texture, s->getTexture());
@@ -106,7 +106,7 @@ TEST_F(SpriteTest, DrawEmitsOneQuadWithFlippedUvsAndTintTimesOpacity) {
   s->setFlipX(false);
   s->setFlipY(true);
   ctx.clear();
-  s->visit(ctx, Affine{}, 255);
+  pe::visitNode(*s, ctx, Affine{}, 255);
   EXPECT_EQ(ctx.commands()[0].vertices[0].uv, Vec2(0, 0));
 }
 

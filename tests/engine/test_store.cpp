@@ -9,12 +9,13 @@
 #include <fstream>
 #include <random>
 
+#include "engine/backend/base.h"
+#include "engine/backend/store_file.h"
 #include "engine/base.h"
 #include "engine/files.h"
-#include "engine/store.h"
 
 namespace fs = std::filesystem;
-using pe::KeyValueStore;
+using pe::StoreFile;
 
 namespace {
 
@@ -56,7 +57,7 @@ class StoreTest : public ::testing::Test {
 };
 
 TEST_F(StoreTest, KeysNeverWrittenReadAsTheirDefaults) {
-  KeyValueStore s;
+  StoreFile s;
   ASSERT_TRUE(s.open(file_));
   EXPECT_FALSE(s.getBoolForKey("nothing"));
   EXPECT_EQ(s.getIntegerForKey("nothing"), 0);
@@ -70,31 +71,31 @@ TEST_F(StoreTest, KeysNeverWrittenReadAsTheirDefaults) {
 TEST_F(StoreTest, TypedValuesReadBackAtOnceAndAfterAReopen) {
   struct Case {
     const char* key;
-    KeyValueStore::Type type;
+    StoreFile::Type type;
     double value;
   };
   const Case cases[] = {
-      {"b_true", KeyValueStore::Type::Bool, 1},
-      {"b_false", KeyValueStore::Type::Bool, 0},
-      {"i_neg", KeyValueStore::Type::Int, -42},
-      {"i_max", KeyValueStore::Type::Int, INT_MAX},
-      {"i_min", KeyValueStore::Type::Int, INT_MIN},
-      {"f", KeyValueStore::Type::Float, 0.25},
-      {"f_neg", KeyValueStore::Type::Float, -1e-3f},
-      {"", KeyValueStore::Type::Int, 5},
-      {"PANDA_0_SMILE_PROGRESS", KeyValueStore::Type::Int, 73},
+      {"b_true", StoreFile::Type::Bool, 1},
+      {"b_false", StoreFile::Type::Bool, 0},
+      {"i_neg", StoreFile::Type::Int, -42},
+      {"i_max", StoreFile::Type::Int, INT_MAX},
+      {"i_min", StoreFile::Type::Int, INT_MIN},
+      {"f", StoreFile::Type::Float, 0.25},
+      {"f_neg", StoreFile::Type::Float, -1e-3f},
+      {"", StoreFile::Type::Int, 5},
+      {"PANDA_0_SMILE_PROGRESS", StoreFile::Type::Int, 73},
   };
-  auto check = [&](KeyValueStore& s, const char* when) {
+  auto check = [&](StoreFile& s, const char* when) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(when) + " key '" + c.key + "'");
       switch (c.type) {
-        case KeyValueStore::Type::Bool:
+        case StoreFile::Type::Bool:
           EXPECT_EQ(s.getBoolForKey(c.key), c.value != 0);
           break;
-        case KeyValueStore::Type::Int:
+        case StoreFile::Type::Int:
           EXPECT_EQ(s.getIntegerForKey(c.key), int(c.value));
           break;
-        case KeyValueStore::Type::Float:
+        case StoreFile::Type::Float:
           EXPECT_EQ(s.getFloatForKey(c.key), float(c.value));
           break;
       }
@@ -104,17 +105,17 @@ TEST_F(StoreTest, TypedValuesReadBackAtOnceAndAfterAReopen) {
     }
   };
   {
-    KeyValueStore s;
+    StoreFile s;
     ASSERT_TRUE(s.open(file_));
     for (const Case& c : cases) {
       switch (c.type) {
-        case KeyValueStore::Type::Bool:
+        case StoreFile::Type::Bool:
           s.setBoolForKey(c.key, c.value != 0);
           break;
-        case KeyValueStore::Type::Int:
+        case StoreFile::Type::Int:
           s.setIntegerForKey(c.key, int(c.value));
           break;
-        case KeyValueStore::Type::Float:
+        case StoreFile::Type::Float:
           s.setFloatForKey(c.key, float(c.value));
           break;
       }
@@ -123,14 +124,14 @@ TEST_F(StoreTest, TypedValuesReadBackAtOnceAndAfterAReopen) {
     s.flush();
     check(s, "after flush");
   }
-  KeyValueStore again;
+  StoreFile again;
   ASSERT_TRUE(again.open(file_));
   check(again, "after reopen");
   EXPECT_EQ(again.dump().size(), std::size(cases));
 }
 
 TEST_F(StoreTest, ValuesReadAcrossTypesWithoutUndefinedConversions) {
-  KeyValueStore s;
+  StoreFile s;
   ASSERT_TRUE(s.open(file_));
   s.setFloatForKey("huge", 1e30f);
   s.setFloatForKey("tiny", -1e30f);
@@ -150,7 +151,7 @@ TEST_F(StoreTest, ValuesReadAcrossTypesWithoutUndefinedConversions) {
 }
 
 TEST_F(StoreTest, UnflushedValuesAndRemovalsAreLostOnClose) {
-  KeyValueStore s;
+  StoreFile s;
   ASSERT_TRUE(s.open(file_));
   s.setIntegerForKey("kept", 1);
   s.setIntegerForKey("gone_later", 2);
@@ -177,14 +178,14 @@ TEST_F(StoreTest, KeysAreDataNeverSql) {
   const std::string nasty[] = {"x'); DROP TABLE kv; --", "quote\"s", "semi;colon",
                                std::string("nul\0byte", 8), "日本語"};
   {
-    KeyValueStore s;
+    StoreFile s;
     ASSERT_TRUE(s.open(file_));
     s.setIntegerForKey("plain", 1);
     int n = 10;
     for (const auto& k : nasty) s.setIntegerForKey(k, n++);
     s.flush();
   }
-  KeyValueStore s;
+  StoreFile s;
   ASSERT_TRUE(s.open(file_));
   EXPECT_EQ(s.getIntegerForKey("plain"), 1);
   int n = 10;
@@ -194,10 +195,10 @@ TEST_F(StoreTest, KeysAreDataNeverSql) {
 }
 
 TEST_F(StoreTest, ObserverIsToldOfEverySetRemoveAndFlush) {
-  KeyValueStore s;
+  StoreFile s;
   ASSERT_TRUE(s.open(file_));
   std::vector<std::string> seen;
-  s.setObserver([&](const char* op, const std::string& key, const KeyValueStore::Value* v) {
+  s.setObserver([&](const char* op, const std::string& key, const StoreFile::Value* v) {
     std::string e = std::string(op) + ":" + key;
     if (v) e += ":" + std::to_string(int(v->type)) + "=" + std::to_string(v->number);
     seen.push_back(e);
@@ -218,19 +219,19 @@ TEST_F(StoreTest, OpensTheWritableDirectorysStoreOnFirstUse) {
   std::string saved = files.getWritablePath();
   files.setWritablePath(dir_ + "/");
   {
-    KeyValueStore s;
+    StoreFile s;
     s.setIntegerForKey("first", 11);
     s.flush();
     EXPECT_EQ(s.path(), dir_ + "/store.sqlite3");
   }
   files.setWritablePath(saved);
-  KeyValueStore s;
+  StoreFile s;
   ASSERT_TRUE(s.open(dir_ + "/store.sqlite3"));
   EXPECT_EQ(s.getIntegerForKey("first"), 11);
 }
 
 TEST_F(StoreTest, AFileThatCannotBeOpenedKeepsValuesInMemoryAndIsNotTouched) {
-  KeyValueStore s;
+  StoreFile s;
   EXPECT_FALSE(s.open(dir_ + "/no/such/dir/store.sqlite3"));
   ASSERT_FALSE(logs_.empty());
   EXPECT_NE(logs_.back().find("cannot be opened"), std::string::npos) << logs_.back();
@@ -244,11 +245,11 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedKeepsValuesInMemoryAndIsNotTouched) {
 // waiting out the lock (2 s a flush, once), says so once in the log, and keeps its changes; the
 // first flush after the lock is gone writes them all.
 TEST_F(StoreTest, AFlushOfAHeldStoreGivesUpAtOnceAndTheNextOneWritesItAll) {
-  KeyValueStore s;
+  StoreFile s;
   ASSERT_TRUE(s.open(file_));
   std::vector<std::string> ops;
   s.setObserver(
-      [&](const char* op, const std::string&, const KeyValueStore::Value*) { ops.push_back(op); });
+      [&](const char* op, const std::string&, const StoreFile::Value*) { ops.push_back(op); });
   s.setIntegerForKey("Coins", 20);
   ASSERT_TRUE(s.flush());
   sqlite3* holder = nullptr;
@@ -302,7 +303,7 @@ TEST_F(StoreTest, ALockedStoreIsNotMistakenForACorruptOne) {
     if (c.rollbackJournalFile) {
       execSql(file_, kOldStore);
     } else {
-      KeyValueStore s;
+      StoreFile s;
       ASSERT_TRUE(s.open(file_));
       s.setIntegerForKey("precious", 8);
       s.flush();
@@ -310,7 +311,7 @@ TEST_F(StoreTest, ALockedStoreIsNotMistakenForACorruptOne) {
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
-    KeyValueStore s;
+    StoreFile s;
     bool opened = s.open(file_);  // gives up after the store's busy wait
     sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
@@ -364,7 +365,7 @@ TEST_F(StoreTest, AnInvalidFileIsMovedAsideAndTheStoreStartsWithDefaults) {
     c.make(file_);
     std::string original = readAll(file_);
     logs_.clear();
-    KeyValueStore s;
+    StoreFile s;
     EXPECT_TRUE(s.open(file_));
     ASSERT_EQ(logs_.size(), 1u);
     const std::string want = "Store file " + file_ + " is not a valid store (";
@@ -492,7 +493,7 @@ TEST_F(StoreTest, ADamagedStoreMovesAsideAndKeepsEveryValueStillReadable) {
     }
     const std::string original = readAll(file_);
     logs_.clear();
-    KeyValueStore s;
+    StoreFile s;
     ASSERT_TRUE(s.open(file_));
     auto all = s.dump();
     ASSERT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
@@ -524,7 +525,7 @@ TEST_F(StoreTest, ADamagedStoreMovesAsideAndKeepsEveryValueStillReadable) {
 TEST_F(StoreTest, EachBadFileGetsTheNextFreeAsideName) {
   for (int n = 1; n <= 3; ++n) {
     writeAll(file_, "garbage " + std::to_string(n) + std::string(200, 'x'));
-    KeyValueStore s;
+    StoreFile s;
     EXPECT_TRUE(s.open(file_));
     EXPECT_EQ(readAll(file_ + ".corrupt-" + std::to_string(n)).substr(0, 9),
               "garbage " + std::to_string(n));
@@ -533,7 +534,7 @@ TEST_F(StoreTest, EachBadFileGetsTheNextFreeAsideName) {
 
 TEST_F(StoreTest, AnEmptyFileIsAnEmptyStore) {
   writeAll(file_, "");
-  KeyValueStore s;
+  StoreFile s;
   EXPECT_TRUE(s.open(file_));
   EXPECT_TRUE(logs_.empty());
   EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
@@ -574,14 +575,14 @@ TEST_F(StoreTest, ARollbackJournalStoreOpensWithItsLastFlushedValues) {
       ASSERT_TRUE(readAll(file_) != flushed) << "no page of the next generation reached the file";
     }
     {
-      KeyValueStore s;
+      StoreFile s;
       ASSERT_TRUE(s.open(file_));
       auto all = s.dump();
       EXPECT_EQ(all.size(), size_t(kRows + 1));
       EXPECT_EQ(s.getIntegerForKey("precious"), 8);
       for (int i = 0; i < kRows; ++i) {
         const std::string key = "row" + std::to_string(i);
-        ASSERT_EQ(all[key].type, KeyValueStore::Type::Int) << key;
+        ASSERT_EQ(all[key].type, StoreFile::Type::Int) << key;
         ASSERT_EQ(all[key].number, 1) << key;
       }
       EXPECT_FALSE(fs::exists(file_ + "-journal"));
@@ -597,7 +598,7 @@ TEST_F(StoreTest, ARollbackJournalStoreOpensWithItsLastFlushedValues) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
     sqlite3_finalize(mode);
     sqlite3_close(db);
-    KeyValueStore s;
+    StoreFile s;
     ASSERT_TRUE(s.open(file_));
     EXPECT_EQ(s.getIntegerForKey("precious"), 9);
     EXPECT_EQ(s.dump().size(), size_t(kRows));
@@ -612,7 +613,7 @@ TEST_F(StoreTest, ABadFileMovesAsideWithItsLogUntouched) {
   constexpr int kRows = 300;
   const std::string live = dir_ + "/live.sqlite3";
   {
-    KeyValueStore s;
+    StoreFile s;
     ASSERT_TRUE(s.open(live));
     for (int i = 0; i < kRows; ++i) s.setIntegerForKey("row" + std::to_string(i), i);
     s.flush();
@@ -638,7 +639,7 @@ TEST_F(StoreTest, ABadFileMovesAsideWithItsLogUntouched) {
     {
       // A flush of one changed value, copied while the store is open: the file and its log as a
       // crash would leave them.
-      KeyValueStore s;
+      StoreFile s;
       ASSERT_TRUE(s.open(live));
       s.setIntegerForKey("row0", --next);
       s.flush();
@@ -651,7 +652,7 @@ TEST_F(StoreTest, ABadFileMovesAsideWithItsLogUntouched) {
     const std::string file = readAll(file_), wal = readAll(file_ + "-wal");
     ASSERT_FALSE(wal.empty());
     logs_.clear();
-    KeyValueStore s;
+    StoreFile s;
     ASSERT_TRUE(s.open(file_));
     ASSERT_FALSE(logs_.empty());
     EXPECT_NE(logs_[0].find("moved aside to " + file_ + ".corrupt-1"), std::string::npos)
@@ -676,7 +677,7 @@ TEST_F(StoreTest, ABadFileMovesAsideWithItsLogUntouched) {
 // Setting a key back to the value the file holds is no change to write (no commit, so not even
 // the write lock), yet reads see it at once.
 TEST_F(StoreTest, RewritingTheFlushedValueNeedsNoCommitAndReadsBack) {
-  KeyValueStore s;
+  StoreFile s;
   ASSERT_TRUE(s.open(file_));
   s.setIntegerForKey("stamp", 5);
   s.setFloatForKey("zero", 0.0f);
@@ -703,11 +704,11 @@ TEST_F(StoreTest, RewritingTheFlushedValueNeedsNoCommitAndReadsBack) {
   s.setBoolForKey("stamp", true);
   s.setFloatForKey("zero", -0.0f);
   EXPECT_TRUE(std::signbit(s.getFloatForKey("zero")));
-  EXPECT_EQ(s.dump()["stamp"].type, KeyValueStore::Type::Bool);
+  EXPECT_EQ(s.dump()["stamp"].type, StoreFile::Type::Bool);
   s.flush();
   s.close();
   ASSERT_TRUE(s.open(file_));
-  EXPECT_EQ(s.dump()["stamp"].type, KeyValueStore::Type::Bool);
+  EXPECT_EQ(s.dump()["stamp"].type, StoreFile::Type::Bool);
   EXPECT_TRUE(std::isnan(s.getFloatForKey("nan")));
   EXPECT_EQ(s.getIntegerForKey("gone"), 3);
   EXPECT_TRUE(logs_.empty());

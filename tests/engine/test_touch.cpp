@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "engine/backend/touch.h"
 #include "engine/touch.h"
 
 namespace pe::test {
 namespace {
 
-using Phase = TouchDispatcher::Phase;
+using Phase = TouchPhase;
 
 // A dispatcher of its own with handlers that write what they get into one journal.
 class Dispatch : public ::testing::Test {
@@ -338,10 +339,10 @@ TEST_F(LayerTouch, RegistersOnEnterInItsModeAndLeavesOnExit) {
   one->setTouchMode(TouchMode::OneByOne);
   one->setSwallowsTouches(false);
   one->setTouchEnabled(true);
-  size_t before = director().getTouchDispatcher().handlerCount();
+  size_t before = pe::backend::touchDispatcher().handlerCount();
   scene->addChild(all);
   scene->addChild(one);
-  EXPECT_EQ(director().getTouchDispatcher().handlerCount(), before + 2);
+  EXPECT_EQ(pe::backend::touchDispatcher().handlerCount(), before + 2);
   rt.tap(100, 100);
   EXPECT_EQ(take(), (J{"one:began", "all:set-began:1", "one:ended", "all:set-ended"}));
   one->setSwallowsTouches(true);
@@ -349,7 +350,7 @@ TEST_F(LayerTouch, RegistersOnEnterInItsModeAndLeavesOnExit) {
   EXPECT_EQ(take(), (J{"one:began", "one:ended"}));
   one->removeFromParent();
   all->removeFromParent();
-  EXPECT_EQ(director().getTouchDispatcher().handlerCount(), before);
+  EXPECT_EQ(pe::backend::touchDispatcher().handlerCount(), before);
   rt.tap(100, 100);
   EXPECT_TRUE(take().empty());
 }

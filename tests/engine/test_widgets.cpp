@@ -9,13 +9,13 @@
 
 #include "core_fixture.h"
 #include "engine/actions.h"
+#include "engine/backend/png.h"
+#include "engine/backend/render.h"
 #include "engine/clipping.h"
 #include "engine/files.h"
 #include "engine/label.h"
 #include "engine/progress.h"
-#include "engine/render.h"
 #include "engine/render_texture.h"
-#include "png_io.h"
 
 namespace pe::test {
 namespace {
@@ -28,7 +28,7 @@ Texture2D* solid(int w, int h) {
 
 std::vector<DrawCommand> drawn(Node* n) {
   RenderContext ctx;
-  n->visit(ctx, Affine{}, 255);
+  pe::visitNode(*n, ctx, Affine{}, 255);
   return ctx.commands();
 }
 
@@ -238,7 +238,7 @@ TEST_F(Clipping, StencilIsDrawnOnlyAsTheMaskInTheNodesSpace) {
   EXPECT_TRUE(stencil->isRunning());
 
   RenderContext ctx;
-  director().drawScene(ctx);
+  pe::backend::drawScene(ctx);
   const auto& cmds = ctx.commands();
   EXPECT_EQ(kinds(cmds), (std::vector<Kind>{Kind::ClipBegin, Kind::Triangles, Kind::ClipContent,
                                             Kind::Triangles, Kind::ClipEnd}));

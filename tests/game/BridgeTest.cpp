@@ -9,6 +9,8 @@
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/NativeBridge.h"
 #include "bridge/demoClass.h"
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 
 using namespace pe;
 
@@ -126,7 +128,7 @@ class BridgeTest : public GameTest {};
 TEST_F(BridgeTest, EveryCallReachesThePlatformWithItsNameSignatureAndArguments) {
   for (const auto& c : allCalls()) {
     SCOPED_TRACE(c.what);
-    platform().clearCalls();
+    clearRecords();
     c.call();
     ASSERT_EQ(platformCalls().size(), 1u);
     const auto& got = platformCalls()[0];
@@ -154,9 +156,9 @@ TEST_F(BridgeTest, SendScreenLogsCalledFirst) {
 
 TEST_F(BridgeTest, MultiTouchFollowsTheSurfaceViewCalls) {
   demoClass::setMultiTouchOn(true);
-  EXPECT_TRUE(director().getTouchDispatcher().isMultiTouch());
+  EXPECT_TRUE(pe::backend::touchDispatcher().isMultiTouch());
   demoClass::setMultiTouchOn(false);
-  EXPECT_FALSE(director().getTouchDispatcher().isMultiTouch());
+  EXPECT_FALSE(pe::backend::touchDispatcher().isMultiTouch());
 }
 
 TEST_F(BridgeTest, ShareSheetReportsDoneInALaterFrame) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../../tools/sim/SceneQuery.h"
+#include "engine/backend/director.h"
 #include "title/KovMultiLanguageString.h"
 
 namespace {
@@ -19,16 +20,18 @@ GameTest::GameTest()
   ResetGlobals();
   KovMultiLanguageStringReset();  // each test reads the texts afresh
   platform_->setLanguage("en");
+  platform_->setObserver(
+      [this](const DesktopPlatformSide::Call& call) { platformCalls_.push_back(call); });
   pe::native::setBackend(platform_);
   pe::setLogSink([this](const std::string& line) { logs_.push_back(line); });
-  director().setSceneObserver([this](pe::Scene* scene, const char* transition, float duration) {
+  pe::backend::setSceneObserver([this](pe::Scene* scene, const char* transition, float duration) {
     scenes_.push_back(
         {scene ? scene->layerClassName() : "", transition ? transition : "", duration});
   });
 }
 
 GameTest::~GameTest() {
-  director().setSceneObserver({});
+  pe::backend::setSceneObserver({});
   pe::setLogSink({});
   pe::native::setBackend(nullptr);
   runtime_.reset();
@@ -79,28 +82,26 @@ std::string GameTest::runningName() {
 std::vector<std::string> GameTest::effects() const {
   std::vector<std::string> files;
   for (const auto& call : audioCalls()) {
-    if (call.kind == pe::AudioCall::Kind::Effect) files.push_back(call.file);
+    if (call.kind == AudioCall::Kind::Effect) files.push_back(call.file);
   }
   return files;
 }
 
-const std::vector<pe::AudioCall>& GameTest::audioCalls() const {
-  return pe::AudioEngine::getInstance().calls();
-}
+const std::vector<AudioCall>& GameTest::audioCalls() const { return runtime_->audio().calls(); }
 
 const std::vector<DesktopPlatformSide::Call>& GameTest::platformCalls() const {
-  return platform_->calls();
+  return platformCalls_;
 }
 
 std::vector<std::string> GameTest::platformMethods() const {
   std::vector<std::string> names;
-  for (const auto& call : platform_->calls()) names.push_back(call.method);
+  for (const auto& call : platformCalls_) names.push_back(call.method);
   return names;
 }
 
 int GameTest::platformCount(const std::string& method) const {
   int n = 0;
-  for (const auto& call : platform_->calls()) n += call.method == method;
+  for (const auto& call : platformCalls_) n += call.method == method;
   return n;
 }
 
@@ -114,8 +115,8 @@ bool GameTest::logged(const std::string& text) const {
 }
 
 void GameTest::clearRecords() {
-  pe::AudioEngine::getInstance().clearCalls();
-  platform_->clearCalls();
+  runtime_->audio().clearCalls();
+  platformCalls_.clear();
   logs_.clear();
   scenes_.clear();
 }
@@ -130,17 +131,17 @@ std::vector<T> after(const std::vector<T>& all, size_t from) {
 }  // namespace
 
 GameTest::Mark GameTest::mark() const {
-  return {audioCalls().size(), platform_->calls().size(), logs_.size(), scenes_.size()};
+  return {audioCalls().size(), platformCalls_.size(), logs_.size(), scenes_.size()};
 }
 
-std::vector<pe::AudioCall> GameTest::audioSince(const Mark& m) const {
+std::vector<AudioCall> GameTest::audioSince(const Mark& m) const {
   return after(audioCalls(), m.audio);
 }
 
 std::vector<std::string> GameTest::effectsSince(const Mark& m) const {
   std::vector<std::string> files;
   for (const auto& call : audioSince(m)) {
-    if (call.kind == pe::AudioCall::Kind::Effect) files.push_back(call.file);
+    if (call.kind == AudioCall::Kind::Effect) files.push_back(call.file);
   }
   return files;
 }
@@ -152,15 +153,15 @@ bool GameTest::playedSince(const Mark& m, const std::string& file) const {
 
 bool GameTest::stoppedSince(const Mark& m, unsigned id) const {
   for (const auto& call : audioSince(m)) {
-    if (call.kind == pe::AudioCall::Kind::StopAll) return true;
-    if (call.kind == pe::AudioCall::Kind::StopEffect && call.id == id) return true;
+    if (call.kind == AudioCall::Kind::StopAll) return true;
+    if (call.kind == AudioCall::Kind::StopEffect && call.id == id) return true;
   }
   return false;
 }
 
 std::vector<std::string> GameTest::platformMethodsSince(const Mark& m) const {
   std::vector<std::string> names;
-  for (const auto& call : after(platform_->calls(), m.platform)) names.push_back(call.method);
+  for (const auto& call : after(platformCalls_, m.platform)) names.push_back(call.method);
   return names;
 }
 

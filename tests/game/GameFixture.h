@@ -31,13 +31,16 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/backends/headless/headless.h"
 #include "../../tools/sim/SceneQuery.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "app/SceneFlow.h"
 #include "bridge/DesktopPlatformSide.h"
 #include "engine/engine.h"
+#include "headless/headless.h"
+
+// One call the game made to the audio engine, as the headless back end records it.
+using AudioCall = pe::headless::AudioCall;
 
 class GameTest : public ::testing::Test {
  public:
@@ -106,7 +109,7 @@ class GameTest : public ::testing::Test {
 
   // ---- Records ----
   std::vector<std::string> effects() const;  // effect files played, in order
-  const std::vector<pe::AudioCall>& audioCalls() const;
+  const std::vector<AudioCall>& audioCalls() const;
   const std::vector<DesktopPlatformSide::Call>& platformCalls() const;
   std::vector<std::string> platformMethods() const;  // just the method names, in order
   int platformCount(const std::string& method) const;
@@ -126,7 +129,7 @@ class GameTest : public ::testing::Test {
     size_t audio = 0, platform = 0, logs = 0, scenes = 0;
   };
   Mark mark() const;  // what has been recorded so far; the views below start after it
-  std::vector<pe::AudioCall> audioSince(const Mark& m) const;
+  std::vector<AudioCall> audioSince(const Mark& m) const;
   std::vector<std::string> effectsSince(const Mark& m) const;  // effect files, in order
   bool playedSince(const Mark& m, const std::string& file) const;
   // Effect `id` stopped, on its own or by a stop-all, after the mark.
@@ -142,6 +145,7 @@ class GameTest : public ::testing::Test {
 
   std::unique_ptr<pe::headless::Runtime> runtime_;
   std::shared_ptr<DesktopPlatformSide> platform_;
+  std::vector<DesktopPlatformSide::Call> platformCalls_;
   std::vector<std::string> logs_;
   std::vector<SceneShown> scenes_;
 };

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "engine/backend/director.h"
 
 class TricksTest : public GameTest {
  protected:
-  using Phase = pe::TouchDispatcher::Phase;
+  using Phase = pe::TouchPhase;
 
   void seedPanda(int smile, int energy) {
     auto& s = store();

@@ -7,7 +7,7 @@
 
 #include "HomeFixture.h"
 #include "TitleFixture.h"
-#include "png_io.h"
+#include "engine/backend/png.h"
 
 using namespace pe;
 

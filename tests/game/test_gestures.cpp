@@ -9,13 +9,14 @@
 
 #include "GameFixture.h"
 #include "bridge/demoClass.h"
+#include "engine/backend/director.h"
 #include "tricks/SwipeGestureRecognizer.h"
 #include "tricks/SwipeInfo.h"
 #include "tricks/TapGestureRecognizer.h"
 #include "tricks/TapInfo.h"
 
 using namespace pe;
-using Phase = TouchDispatcher::Phase;
+using Phase = TouchPhase;
 
 namespace {
 
@@ -93,7 +94,7 @@ class GestureTest : public GameTest {
   void input(int64_t afterMs, Phase phase, std::vector<std::pair<int, Vec2>> touches) {
     runtime().touches(phase, std::move(touches));
     int64_t target = now() + afterMs;
-    director().mainLoop(float(afterMs) / 1000.0f);
+    pe::backend::runFrame(float(afterMs) / 1000.0f);
     ASSERT_EQ(now(), target);
   }
   // One finger from `from` to `to`, lifted `ms` after it landed.

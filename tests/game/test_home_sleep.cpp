@@ -12,7 +12,7 @@ class HomeSleepTest : public HomeTest {
   // The id of the looping snore started after the mark (0 without one).
   unsigned snoreSince(const Mark& m) {
     for (const auto& c : audioSince(m)) {
-      if (c.kind == pe::AudioCall::Kind::Effect && c.file == "snoring.mp3" && c.loop) return c.id;
+      if (c.kind == AudioCall::Kind::Effect && c.file == "snoring.mp3" && c.loop) return c.id;
     }
     return 0;
   }
@@ -20,11 +20,11 @@ class HomeSleepTest : public HomeTest {
   // When each effect started, from the audio record (filled by the observer below).
   std::vector<std::pair<double, std::string>> timed;
   void recordEffectTimes() {
-    pe::AudioEngine::getInstance().setObserver([this](const pe::AudioCall& c) {
-      if (c.kind == pe::AudioCall::Kind::Effect) timed.emplace_back(runtime().time(), c.file);
+    runtime().audio().setObserver([this](const AudioCall& c) {
+      if (c.kind == AudioCall::Kind::Effect) timed.emplace_back(runtime().time(), c.file);
     });
   }
-  void TearDown() override { pe::AudioEngine::getInstance().setObserver({}); }
+  void TearDown() override { runtime().audio().setObserver({}); }
   double firstTime(const std::string& file, double after = 0) {
     for (const auto& [t, f] : timed) {
       if (f == file && t >= after) return t;

@@ -13,11 +13,11 @@ class StoredValuesTest : public HomeTest {
   std::vector<std::string> writes;
   void recordWrites() {
     writes.clear();
-    store().setObserver([this](const char* op, const std::string& key, const auto*) {
+    runtime().storeFile().setObserver([this](const char* op, const std::string& key, const auto*) {
       writes.push_back(std::string(op) + " " + key);
     });
   }
-  void TearDown() override { store().setObserver({}); }
+  void TearDown() override { runtime().storeFile().setObserver({}); }
 };
 
 TEST_F(StoredValuesTest, OutOfRangeValuesAreReadAsTheNearestSoundOneAndWrittenBack) {

@@ -292,16 +292,17 @@ TEST_F(LanguagePopUpTest, AChoiceKilledMidSaveNeverStartsInAnotherLanguage) {
   ASSERT_NE(popUp, nullptr);
   std::map<std::string, double> pending, durable;
   std::vector<std::map<std::string, double>> flushed;
-  store().setObserver([&](const char* op, const std::string& key, const KeyValueStore::Value* v) {
-    if (std::string(op) == "set" && v) pending[key] = v->number;
-    if (std::string(op) == "flush") {
-      for (const auto& [k, n] : pending) durable[k] = n;
-      pending.clear();
-      flushed.push_back(durable);
-    }
-  });
+  runtime().storeFile().setObserver(
+      [&](const char* op, const std::string& key, const StoreBackend::Value* v) {
+        if (std::string(op) == "set" && v) pending[key] = v->number;
+        if (std::string(op) == "flush") {
+          for (const auto& [k, n] : pending) durable[k] = n;
+          pending.clear();
+          flushed.push_back(durable);
+        }
+      });
   tapNode(languageButton(popUp, 6));
-  store().setObserver({});
+  runtime().storeFile().setObserver({});
   ASSERT_FALSE(flushed.empty());
   for (const auto& state : flushed) {
     auto flag = state.find(keys::IsLocalAppLanguage);

@@ -8,7 +8,8 @@
 
 #include "TitleFixture.h"
 #include "bridge/NativeBridge.h"
-#include "png_io.h"
+#include "engine/backend/png.h"
+#include "engine/backend/render.h"
 
 using namespace pe;
 

@@ -76,10 +76,10 @@ TEST_F(SplashTest, SecondTouchOnPlayBeforeTheTitleArrivesStartsNothingMore) {
   clearRecords();
   Rect box = worldBox(playSprite(splash));
   // Two fingers lift in one frame: the first is on its way out already.
-  runtime().touches(TouchDispatcher::Phase::Began, {{0, {box.getMidX(), box.getMidY()}}});
-  runtime().touches(TouchDispatcher::Phase::Ended, {{0, {box.getMidX(), box.getMidY()}}});
-  runtime().touches(TouchDispatcher::Phase::Began, {{1, {box.getMidX(), box.getMidY()}}});
-  runtime().touches(TouchDispatcher::Phase::Ended, {{1, {box.getMidX(), box.getMidY()}}});
+  runtime().touches(TouchPhase::Began, {{0, {box.getMidX(), box.getMidY()}}});
+  runtime().touches(TouchPhase::Ended, {{0, {box.getMidX(), box.getMidY()}}});
+  runtime().touches(TouchPhase::Began, {{1, {box.getMidX(), box.getMidY()}}});
+  runtime().touches(TouchPhase::Ended, {{1, {box.getMidX(), box.getMidY()}}});
   frames(3);
   EXPECT_EQ(musicStarts(), 1);
   EXPECT_EQ(sceneCount("StartupScreen"), 1);

@@ -5,6 +5,8 @@
 
 #include "TricksFixture.h"
 #include "bridge/demoClass.h"
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 #include "tricks/SwipeGestureRecognizer.h"
 #include "tricks/TricksPlayarea.h"
 
@@ -90,7 +92,7 @@ TEST_F(PlayareaTest, DanceStartsWithTheHandsUpMultiTouchOnAndARecognizerForUpSwi
   TricksPlayarea* a = area();
   EXPECT_EQ(a->trickLabel->getString(), "Dance");
   EXPECT_EQ(platformCount("multitouchon"), 1);
-  EXPECT_TRUE(director().getTouchDispatcher().isMultiTouch());
+  EXPECT_TRUE(pe::backend::touchDispatcher().isMultiTouch());
   EXPECT_FLOAT_EQ(a->rightHand->getRotation(), 100);
   EXPECT_FLOAT_EQ(a->leftHand->getRotation(), -100);
   EXPECT_EQ(a->leftHand->getLocalZOrder(), 50);
@@ -312,7 +314,7 @@ TEST_F(PlayareaTest, BackButtonAndBackKeyLeadToTheTricksMenuAndSwitchMultiTouchO
   EXPECT_EQ(scenesShown()[0].name, "Tricks");
   EXPECT_EQ(scenesShown()[0].transition, "none");
   EXPECT_EQ(platformCount("multitouchoff"), 1);
-  EXPECT_FALSE(director().getTouchDispatcher().isMultiTouch());
+  EXPECT_FALSE(pe::backend::touchDispatcher().isMultiTouch());
 
   a = open(7);
   clearRecords();

@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "../../engine/backends/headless/headless.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "bridge/DesktopPlatformSide.h"
 #include "engine/engine.h"
+#include "headless/headless.h"
 #include "title/KovMultiLanguageString.h"
 
 // A word as panda-sim reads it back: quoted when it holds blanks, quotes, '#' or nothing.
@@ -82,7 +82,7 @@ class GameWorld {
   GameWorld& operator=(const GameWorld&) = delete;
 
   pe::headless::Runtime& runtime() { return *runtime_; }
-  pe::KeyValueStore& store() { return pe::KeyValueStore::getInstance(); }
+  pe::StoreFile& store() { return runtime_->storeFile(); }
   pe::Director& director() { return pe::Director::getInstance(); }
   DesktopPlatformSide& platform() { return *platform_; }
 

@@ -8,12 +8,12 @@
 #include <map>
 #include <string>
 
-#include "engine/store.h"
+#include "engine/backend/store_file.h"
 
 namespace storegen {
 
-using Value = pe::KeyValueStore::Value;
-using Type = pe::KeyValueStore::Type;
+using Value = pe::StoreFile::Value;
+using Type = pe::StoreFile::Type;
 using Values = std::map<std::string, Value>;
 
 constexpr int kKeys = 24;     // about the game's own keys, of each type
@@ -51,7 +51,7 @@ inline Values expected(int g) {
 }
 
 // Stages generation g (sets every key it holds, removes every other); the caller flushes.
-inline void write(pe::KeyValueStore& s, int g) {
+inline void write(pe::StoreFile& s, int g) {
   Values want = expected(g);
   auto put = [&](const std::string& key) {
     auto it = want.find(key);
@@ -73,7 +73,7 @@ inline void write(pe::KeyValueStore& s, int g) {
 
 // The generation the store holds (0 when empty), or -1 when it holds no whole generation; `why`
 // then names the first key that is off.
-inline int read(pe::KeyValueStore& s, std::string& why) {
+inline int read(pe::StoreFile& s, std::string& why) {
   Values got = s.dump();
   if (got.empty()) return 0;
   auto gen = got.find("GENERATION");

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "SimProcess.h"
-#include "engine/store.h"
+#include "engine/backend/store_file.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +27,7 @@ TEST(SimHeldStore, FlushesOfAHeldStoreAreTracedAsFailedAndTheGamePlaysOn) {
   const fs::path dir = tmpl;
   const std::string file = (dir / "store.sqlite3").string();
   {
-    pe::KeyValueStore s;  // an existing store, in the form the game keeps it
+    pe::StoreFile s;  // an existing store, in the form the game keeps it
     ASSERT_TRUE(s.open(file));
     s.setIntegerForKey("Coins", 7);
     ASSERT_TRUE(s.flush());
@@ -62,7 +62,7 @@ TEST(SimHeldStore, FlushesOfAHeldStoreAreTracedAsFailedAndTheGamePlaysOn) {
     EXPECT_EQ(failed, held ? flushes : 0);
     EXPECT_EQ(failureLines, held ? 1 : 0);
 
-    pe::KeyValueStore s;
+    pe::StoreFile s;
     ASSERT_TRUE(s.open(file));
     EXPECT_EQ(s.getIntegerForKey("Coins"), held ? 7 : 20);
     EXPECT_EQ(s.getBoolForKey("Is_First_Run_Done"), !held);

@@ -27,9 +27,13 @@
 #include "SceneQuery.h"
 #include "SimProcess.h"
 #include "bridge/NativeBridge.h"
+#include "engine/backend/actions.h"
+#include "engine/backend/director.h"
+#include "engine/backend/scheduler.h"
+#include "engine/backend/touch.h"
 
 using namespace pe;
-using Phase = TouchDispatcher::Phase;
+using Phase = TouchPhase;
 
 namespace {
 
@@ -100,7 +104,7 @@ class Soak {
       script_.push_back("platform off");
     }
     world_.store().setObserver(
-        [this](const char* op, const std::string& key, const KeyValueStore::Value* v) {
+        [this](const char* op, const std::string& key, const StoreBackend::Value* v) {
           if (std::string(op) == "set" && v) checkWrite(key, v->number);
         });
   }
@@ -138,6 +142,7 @@ class Soak {
 
   const std::string& failure() const { return failure_; }
   const std::vector<std::string>& script() const { return script_; }
+  const std::vector<headless::AudioCall>& audioCalls() { return world_.runtime().audio().calls(); }
   int framesRun() const { return frame_; }
   int inputs() const { return inputs_; }
   size_t maxNodes() const { return maxNodes_; }
@@ -148,7 +153,7 @@ class Soak {
   }
   const std::map<std::string, int>& scenesSeen() const { return scenes_; }
   const std::vector<std::string>& sceneOrder() const { return sceneOrder_; }
-  std::map<std::string, KeyValueStore::Value> storeNow() { return world_.store().dump(); }
+  std::map<std::string, StoreBackend::Value> storeNow() { return world_.store().dump(); }
   const std::deque<std::string>& lastLogs() const { return world_.lastLogs(); }
 
  private:
@@ -180,21 +185,21 @@ class Soak {
       return false;
     }
     if (!running->isRunning()) fail("the running scene is not running");
-    if (TransitionScene* tr = d.getTransition(); tr && tr->incoming() != running) {
+    if (TransitionScene* tr = pe::backend::transition(); tr && tr->incoming() != running) {
       fail("the transition's incoming scene is not the running scene");
     }
     std::string why;
     size_t count = 0;
     if (!treeConsistent(running, why, count)) fail("running scene: " + why);
-    if (Scene* out = d.getOutgoingScene()) {
+    if (Scene* out = pe::backend::outgoingScene()) {
       if (out == running) fail("the outgoing scene is the running scene");
       if (!treeConsistent(out, why, count)) fail("outgoing scene: " + why);
     }
     maxNodes_ = std::max(maxNodes_, count);
     if (count > kNodeLimit) fail(std::to_string(count) + " nodes on screen");
-    size_t handlers = d.getTouchDispatcher().handlerCount();
-    size_t timers = d.getScheduler().count();
-    size_t actions = d.getActionManager().totalActions();
+    size_t handlers = pe::backend::touchDispatcher().handlerCount();
+    size_t timers = pe::backend::scheduler().count();
+    size_t actions = pe::backend::actionManager().totalActions();
     maxHandlers_ = std::max(maxHandlers_, handlers);
     maxTimers_ = std::max(maxTimers_, timers);
     maxActions_ = std::max(maxActions_, actions);
@@ -208,7 +213,7 @@ class Soak {
       lastScene_ = name;
     }
 
-    KeyValueStore& s = world_.store();
+    StoreFile& s = world_.store();
     for (const std::string& key : {keys::smileProgress(1), keys::energyProgress(1)}) {
       int v = s.getIntegerForKey(key);
       if (v < 0 || v > 100) fail(key + " is " + std::to_string(v));
@@ -535,8 +540,8 @@ TEST(SoakReplay, TheScriptOfARunReplaysTheSameGameInPandaSim) {
   ASSERT_EQ(r.status, 0) << r.err;
 
   std::vector<std::string> played;
-  for (const auto& call : AudioEngine::getInstance().calls()) {
-    if (call.kind == AudioCall::Kind::Effect) played.push_back(json::quote(call.file));
+  for (const auto& call : soak.audioCalls()) {
+    if (call.kind == headless::AudioCall::Kind::Effect) played.push_back(json::quote(call.file));
   }
   std::vector<std::string> shown, heard;
   std::string dumped;
@@ -560,13 +565,13 @@ TEST(SoakReplay, TheScriptOfARunReplaysTheSameGameInPandaSim) {
   for (const auto& [key, v] : soak.storeNow()) {
     std::string type, value;
     switch (v.type) {
-      case KeyValueStore::Type::Bool:
+      case StoreBackend::Type::Bool:
         type = "bool", value = json::boolean(v.number != 0);
         break;
-      case KeyValueStore::Type::Int:
+      case StoreBackend::Type::Int:
         type = "int", value = json::number(int64_t(v.number));
         break;
-      case KeyValueStore::Type::Float:
+      case StoreBackend::Type::Float:
         type = "float", value = json::number(float(v.number));
         break;
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "StoreGenerations.h"
+#include "engine/backend/base.h"
 #include "engine/base.h"
 
 namespace fs = std::filesystem;
@@ -147,7 +148,7 @@ TEST(StoreKills, EveryKillLeavesExactlyOneCompletedGeneration) {
     }
 
     logs.clear();
-    pe::KeyValueStore s;
+    pe::StoreFile s;
     ASSERT_TRUE(s.open(file));
     std::string why;
     int held = storegen::read(s, why);

@@ -9,6 +9,9 @@
 #include "app/GameApplication.h"
 #include "app/SceneFlow.h"
 #include "bridge/DesktopPlatformSide.h"
+#include "engine/backend/director.h"
+#include "engine/backend/native.h"
+#include "engine/backend/store_file.h"
 #include "engine/engine.h"
 #include "sdl/sdl_window.h"
 
@@ -106,10 +109,15 @@ int main(int argc, char** argv) {
   }
 
   if (!resources.empty()) pe::FileUtils::getInstance().setResourceRoot(resources);
-  if (!store.empty() && !pe::KeyValueStore::getInstance().open(store)) {
-    std::fprintf(stderr, "panda-play: cannot open the store %s\n", store.c_str());
+  // The store lives in the writable directory unless a file is given.
+  auto storeFile = std::make_shared<pe::StoreFile>();
+  if (!storeFile->open(store.empty()
+                           ? pe::FileUtils::getInstance().getWritablePath() + "store.sqlite3"
+                           : store)) {
+    std::fprintf(stderr, "panda-play: cannot open the store %s\n", storeFile->path().c_str());
     return 1;
   }
+  pe::setStoreBackend(storeFile);
   auto platform = std::make_shared<DesktopPlatformSide>();
   pe::native::setBackend(platform);
   if (haveScene) {
@@ -118,12 +126,13 @@ int main(int argc, char** argv) {
     };
   }
 
-  pe::Director::getInstance().setSceneObserver([](pe::Scene* s, const char* transition, float) {
+  pe::backend::setSceneObserver([](pe::Scene* s, const char* transition, float) {
     pe::log("Scene %s (%s)", s ? s->layerClassName().c_str() : "?", transition);
   });
 
   GameApplication app;
   int status = pe::sdl::runWindow(app, options);
   pe::native::setBackend(nullptr);
+  pe::setStoreBackend(nullptr);
   return status;
 }

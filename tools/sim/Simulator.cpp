@@ -13,10 +13,12 @@
 #include "Script.h"
 #include "app/Globals.h"
 #include "bridge/NativeBridge.h"
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 #include "engine/engine.h"
 
 using namespace pe;
-using Phase = TouchDispatcher::Phase;
+using Phase = TouchPhase;
 
 namespace {
 
@@ -26,25 +28,25 @@ std::string makeTempDir() {
   return pattern;
 }
 
-const char* typeName(KeyValueStore::Type t) {
+const char* typeName(StoreBackend::Type t) {
   switch (t) {
-    case KeyValueStore::Type::Bool:
+    case StoreBackend::Type::Bool:
       return "bool";
-    case KeyValueStore::Type::Int:
+    case StoreBackend::Type::Int:
       return "int";
-    case KeyValueStore::Type::Float:
+    case StoreBackend::Type::Float:
       return "float";
   }
   return "int";
 }
 
-std::string valueJson(const KeyValueStore::Value& v) {
+std::string valueJson(const StoreBackend::Value& v) {
   switch (v.type) {
-    case KeyValueStore::Type::Bool:
+    case StoreBackend::Type::Bool:
       return json::boolean(v.number != 0);
-    case KeyValueStore::Type::Int:
+    case StoreBackend::Type::Int:
       return json::number(int64_t(v.number));
-    case KeyValueStore::Type::Float:
+    case StoreBackend::Type::Float:
       return json::number(float(v.number));
   }
   return "null";
@@ -117,9 +119,9 @@ Simulator::Simulator(const SimOptions& options, FILE* trace) : trace_(trace) {
 }
 
 Simulator::~Simulator() {
-  Director::getInstance().setSceneObserver({});
-  AudioEngine::getInstance().setObserver({});
-  KeyValueStore::getInstance().setObserver({});
+  pe::backend::setSceneObserver({});
+  runtime_->audio().setObserver({});
+  runtime_->storeFile().setObserver({});
   setLogSink({});
   native::setBackend(nullptr);
   runtime_.reset();
@@ -158,14 +160,14 @@ void Simulator::emitError(const std::string& text, int lineNo) {
 void Simulator::installObservers() {
   setLogSink(
       [this](const std::string& line) { emit("log", fieldsOf(json::Object().str("text", line))); });
-  Director::getInstance().setSceneObserver(
-      [this](Scene* scene, const char* transition, float duration) {
-        emit("scene", fieldsOf(json::Object()
-                                   .str("name", scene ? scene->layerClassName() : "")
-                                   .str("transition", transition ? transition : "none")
-                                   .num("duration", duration)));
-      });
-  AudioEngine::getInstance().setObserver([this](const AudioCall& c) {
+  pe::backend::setSceneObserver([this](Scene* scene, const char* transition, float duration) {
+    emit("scene", fieldsOf(json::Object()
+                               .str("name", scene ? scene->layerClassName() : "")
+                               .str("transition", transition ? transition : "none")
+                               .num("duration", duration)));
+  });
+  runtime_->audio().setObserver([this](const headless::AudioCall& c) {
+    using AudioCall = headless::AudioCall;
     auto& audio = AudioEngine::getInstance();
     switch (c.kind) {
       case AudioCall::Kind::Effect:
@@ -195,8 +197,8 @@ void Simulator::installObservers() {
         break;
     }
   });
-  KeyValueStore::getInstance().setObserver(
-      [this](const char* op, const std::string& key, const KeyValueStore::Value* v) {
+  runtime_->storeFile().setObserver(
+      [this](const char* op, const std::string& key, const StoreBackend::Value* v) {
         if (scriptWritingStore_) return;  // only the game's own writes are traced
         json::Object o;
         // A flush that could not write is a flush with "ok": false; a written one has no "ok",
@@ -331,7 +333,7 @@ void Simulator::run(const std::vector<std::string>& w) {
       emit("dump-scene", fieldsOf(json::Object().raw("scene", scene ? nodeJson(scene) : "null")));
     } else if (w[1] == "store") {
       json::Object values;
-      for (const auto& [key, v] : KeyValueStore::getInstance().dump()) {
+      for (const auto& [key, v] : runtime_->storeFile().dump()) {
         values.raw(key,
                    json::Object().str("type", typeName(v.type)).raw("value", valueJson(v)).text());
       }

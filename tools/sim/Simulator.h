@@ -38,7 +38,7 @@ class Simulator {
   void emit(const char* ev, const std::string& fields = "");
   double now() const;
   void installObservers();
-  void touches(pe::TouchDispatcher::Phase phase, const std::vector<std::string>& w);
+  void touches(pe::TouchPhase phase, const std::vector<std::string>& w);
   void swipe(const std::vector<std::string>& w);
   void callback(const std::vector<std::string>& w);
   void storeSet(const std::vector<std::string>& w);

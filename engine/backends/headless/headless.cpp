@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/audio.h"
+#include "engine/backend/director.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/sprite.h"
-#include "engine/store.h"
 
 #ifndef PANDA_DEFAULT_RESOURCES
 #define PANDA_DEFAULT_RESOURCES "Resources"
@@ -33,9 +32,36 @@ std::string makeTempDir() {
 
 }  // namespace
 
+// ---- Recorded sound ----
+
+void AudioRecord::record(AudioCall c) {
+  calls_.push_back(std::move(c));
+  if (observer_) observer_(calls_.back());
+}
+
+void AudioRecord::playEffect(unsigned id, const std::string& file, const std::string&, bool loop) {
+  record(AudioCall{AudioCall::Kind::Effect, file, id, loop, 0});
+}
+void AudioRecord::stopEffect(unsigned id) {
+  record(AudioCall{AudioCall::Kind::StopEffect, {}, id, false, 0});
+}
+void AudioRecord::stopAllEffects() { record(AudioCall{AudioCall::Kind::StopAll, {}, 0, false, 0}); }
+void AudioRecord::playMusic(const std::string& file, const std::string&, bool loop) {
+  record(AudioCall{AudioCall::Kind::Music, file, 0, loop, 0});
+}
+void AudioRecord::stopMusic() { record(AudioCall{AudioCall::Kind::StopMusic, {}, 0, false, 0}); }
+void AudioRecord::setMusicVolume(float v) {
+  record(AudioCall{AudioCall::Kind::MusicVolume, {}, 0, false, v});
+}
+void AudioRecord::setEffectsVolume(float v) {
+  record(AudioCall{AudioCall::Kind::EffectsVolume, {}, 0, false, v});
+}
+
+// ---- Runtime ----
+
 Runtime::Runtime(Options o) {
   Director& d = Director::getInstance();
-  d.reset();
+  pe::backend::resetDirector();
   TextureCache::getInstance().removeAllTextures();
 
   FileUtils& files = FileUtils::getInstance();
@@ -55,10 +81,12 @@ Runtime::Runtime(Options o) {
   storePath_ = o.storePath.empty() ? tmp + "/store.sqlite3" : o.storePath;
   ownStore_ = o.storePath.empty();
   ownWritable_ = o.writableDir.empty();
-  if (!KeyValueStore::getInstance().open(storePath_))
-    log("Cannot open the store %s", storePath_.c_str());
+  store_ = std::make_shared<StoreFile>();
+  if (!store_->open(storePath_)) log("Cannot open the store %s", storePath_.c_str());
+  setStoreBackend(store_);
 
-  AudioEngine::getInstance().clearCalls();
+  audio_ = std::make_shared<AudioRecord>();
+  setAudioBackend(audio_);
 
   random_ = std::make_unique<ScriptedRandom>(o.seed);
   random_->install();
@@ -77,15 +105,17 @@ Runtime::Runtime(Options o) {
     return WallTime{s, rest};
   });
 
-  d.setFrameSize(1024, 768);
+  pe::backend::setFrameSize(1024, 768);
   d.setDesignResolutionSize(1024, 768);
 }
 
 Runtime::~Runtime() {
-  Director::getInstance().reset();
+  pe::backend::resetDirector();
   TextureCache::getInstance().removeAllTextures();
   drainAutoreleasePool();
-  KeyValueStore::getInstance().close();
+  store_->close();
+  setStoreBackend(nullptr);
+  setAudioBackend(nullptr);
   setRandomSource({});
   setClockSource({});
   FileUtils& files = FileUtils::getInstance();
@@ -101,7 +131,7 @@ void Runtime::frames(int n) {
     // The frame's clock reads the time the frame runs at (frame k at k/60 s).
     ++frameCount_;
     time_ = double(frameCount_) / 60.0;
-    Director::getInstance().mainLoop(float(kFrame));
+    pe::backend::runFrame(float(kFrame));
   }
 }
 
@@ -112,20 +142,14 @@ void Runtime::wait(double seconds) {
 
 double Runtime::time() const { return time_; }
 
-void Runtime::down(float x, float y, int id) {
-  touches(TouchDispatcher::Phase::Began, {{id, Vec2(x, y)}});
-}
-void Runtime::move(float x, float y, int id) {
-  touches(TouchDispatcher::Phase::Moved, {{id, Vec2(x, y)}});
-}
-void Runtime::up(float x, float y, int id) {
-  touches(TouchDispatcher::Phase::Ended, {{id, Vec2(x, y)}});
-}
+void Runtime::down(float x, float y, int id) { touches(TouchPhase::Began, {{id, Vec2(x, y)}}); }
+void Runtime::move(float x, float y, int id) { touches(TouchPhase::Moved, {{id, Vec2(x, y)}}); }
+void Runtime::up(float x, float y, int id) { touches(TouchPhase::Ended, {{id, Vec2(x, y)}}); }
 void Runtime::cancel(float x, float y, int id) {
-  touches(TouchDispatcher::Phase::Cancelled, {{id, Vec2(x, y)}});
+  touches(TouchPhase::Cancelled, {{id, Vec2(x, y)}});
 }
-void Runtime::touches(TouchDispatcher::Phase phase, std::vector<std::pair<int, Vec2>> t) {
-  Director::getInstance().queueTouches(phase, std::move(t));
+void Runtime::touches(TouchPhase phase, std::vector<std::pair<int, Vec2>> t) {
+  pe::backend::queueTouches(phase, std::move(t));
 }
 
 void Runtime::tap(float x, float y) {
@@ -135,7 +159,7 @@ void Runtime::tap(float x, float y) {
   frames(1);
 }
 
-void Runtime::back() { Director::getInstance().queueBackKey(); }
+void Runtime::back() { pe::backend::queueBackKey(); }
 
 void Runtime::setClock(int64_t epochSeconds) {
   clockBase_ = epochSeconds;

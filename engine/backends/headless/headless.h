@@ -3,14 +3,50 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/base.h"
+#include "engine/backend/audio.h"
+#include "engine/backend/base.h"
+#include "engine/backend/store_file.h"
 #include "engine/touch.h"
 
 namespace pe::headless {
+
+// One call of the audio engine, as the game made it.
+struct AudioCall {
+  enum class Kind { Effect, StopEffect, StopAll, Music, StopMusic, MusicVolume, EffectsVolume };
+  Kind kind;
+  std::string file;  // as the game named it (also when the file is missing)
+  unsigned id = 0;
+  bool loop = false;
+  float volume = 0;  // as applied: clamped to 0..1
+};
+
+// The headless sound: every call recorded in order, and told to an observer.
+class AudioRecord : public AudioBackend {
+ public:
+  void playEffect(unsigned id, const std::string& file, const std::string& path,
+                  bool loop) override;
+  void stopEffect(unsigned id) override;
+  void stopAllEffects() override;
+  void playMusic(const std::string& file, const std::string& path, bool loop) override;
+  void stopMusic() override;
+  void setMusicVolume(float v) override;
+  void setEffectsVolume(float v) override;
+
+  const std::vector<AudioCall>& calls() const { return calls_; }
+  void clearCalls() { calls_.clear(); }
+  using Observer = std::function<void(const AudioCall&)>;
+  void setObserver(Observer o) { observer_ = std::move(o); }
+
+ private:
+  void record(AudioCall c);
+  std::vector<AudioCall> calls_;
+  Observer observer_;
+};
 
 struct Options {
   std::string resources;    // default: the project's Resources/
@@ -20,8 +56,8 @@ struct Options {
   int64_t clockStart = 0;   // wall clock at start, seconds since the epoch (0: the real time)
 };
 
-// Owns the engine's global state for its lifetime: the director is reset, the store opened,
-// the audio record cleared, the random source and the clock installed. One at a time.
+// Owns the engine's global state for its lifetime: the director is reset, the store opened, an
+// audio record installed, the random source and the clock installed. One at a time.
 class Runtime {
  public:
   explicit Runtime(Options o = {});
@@ -39,17 +75,21 @@ class Runtime {
   void move(float x, float y, int id = 0);
   void up(float x, float y, int id = 0);
   void cancel(float x, float y, int id = 0);
-  void touches(TouchDispatcher::Phase phase, std::vector<std::pair<int, Vec2>> t);
+  void touches(TouchPhase phase, std::vector<std::pair<int, Vec2>> t);
   void tap(float x, float y);  // down, 3 frames, up, 1 frame
   void back();
 
   ScriptedRandom& random() { return *random_; }
   void setClock(int64_t epochSeconds);  // the wall clock then advances with virtual time
   const std::string& storePath() const { return storePath_; }
+  StoreFile& storeFile() { return *store_; }  // the store the game reads and writes
+  AudioRecord& audio() { return *audio_; }    // every sound call since the runtime began
   const std::string& writableDir() const { return writableDir_; }
 
  private:
   std::unique_ptr<ScriptedRandom> random_;
+  std::shared_ptr<StoreFile> store_;
+  std::shared_ptr<AudioRecord> audio_;
   std::string storePath_, writableDir_;
   std::string tempDir_;  // holds the default store and writable folder; removed at the end
   bool ownStore_ = false, ownWritable_ = false;

@@ -71,8 +71,9 @@ int SdlAudioBackend::channelOf(unsigned id) const {
   return -1;
 }
 
-void SdlAudioBackend::playEffect(unsigned id, const std::string& path, bool loop) {
-  if (!open_) return;
+void SdlAudioBackend::playEffect(unsigned id, const std::string&, const std::string& path,
+                                 bool loop) {
+  if (!open_ || path.empty()) return;
   Mix_Chunk* c = chunk(path);
   if (!c) return;
   int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -103,8 +104,8 @@ void SdlAudioBackend::stopAllEffects() {
   std::fill(owner_.begin(), owner_.end(), 0u);
 }
 
-void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
-  if (!open_ || broken_.count(path)) return;
+void SdlAudioBackend::playMusic(const std::string&, const std::string& path, bool loop) {
+  if (!open_ || path.empty() || broken_.count(path)) return;
   Mix_HaltMusic();
   if (music_) Mix_FreeMusic(music_);
   music_ = Mix_LoadMUS(path.c_str());

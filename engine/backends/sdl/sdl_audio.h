@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
+#include "engine/backend/audio.h"
 
 struct Mix_Chunk;
 struct _Mix_Music;
@@ -22,10 +22,11 @@ class SdlAudioBackend : public AudioBackend {
   SdlAudioBackend(const SdlAudioBackend&) = delete;
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
-  void playEffect(unsigned id, const std::string& path, bool loop) override;
+  void playEffect(unsigned id, const std::string& file, const std::string& path,
+                  bool loop) override;
   void stopEffect(unsigned id) override;
   void stopAllEffects() override;
-  void playMusic(const std::string& path, bool loop) override;
+  void playMusic(const std::string& file, const std::string& path, bool loop) override;
   void stopMusic() override;
   void setMusicVolume(float v) override;
   void setEffectsVolume(float v) override;

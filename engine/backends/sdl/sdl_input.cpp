@@ -3,23 +3,23 @@
 
 #include <algorithm>
 
+#include "engine/backend/director.h"
+
 namespace pe::sdl {
 
-using Phase = TouchDispatcher::Phase;
+using Phase = TouchPhase;
 
-Vec2 DirectorSink::toDesign(Vec2 viewPoint) {
-  return Director::getInstance().convertToGL(viewPoint);
-}
+Vec2 DirectorSink::toDesign(Vec2 viewPoint) { return pe::backend::convertToGL(viewPoint); }
 
 void DirectorSink::windowResized(int width, int height) {
-  Director::getInstance().setFrameSize(float(width), float(height));
+  pe::backend::setFrameSize(float(width), float(height));
 }
 
 void DirectorSink::touches(Phase phase, Touches t) {
-  Director::getInstance().queueTouches(phase, std::move(t));
+  pe::backend::queueTouches(phase, std::move(t));
 }
 
-void DirectorSink::backKey() { Director::getInstance().queueBackKey(); }
+void DirectorSink::backKey() { pe::backend::queueBackKey(); }
 
 void DirectorSink::background() {
   if (app_) app_->applicationDidEnterBackground();

@@ -31,7 +31,7 @@ class InputSink {
   virtual ~InputSink() = default;
   virtual Vec2 toDesign(Vec2 viewPoint) = 0;  // window pixels (origin top left) to design
   virtual void windowResized(int width, int height) = 0;
-  virtual void touches(TouchDispatcher::Phase phase, Touches t) = 0;
+  virtual void touches(TouchPhase phase, Touches t) = 0;
   virtual void backKey() = 0;
   virtual void background() = 0;
   virtual void foreground() = 0;
@@ -44,7 +44,7 @@ class DirectorSink : public InputSink {
   explicit DirectorSink(Application* app) : app_(app) {}
   Vec2 toDesign(Vec2 viewPoint) override;
   void windowResized(int width, int height) override;
-  void touches(TouchDispatcher::Phase phase, Touches t) override;
+  void touches(TouchPhase phase, Touches t) override;
   void backKey() override;
   void background() override;
   void foreground() override;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render.h"
+#include "engine/backend/render.h"
 
 namespace pe::sdl {
 

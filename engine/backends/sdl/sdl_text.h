@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render.h"
+#include "engine/backend/render.h"
 
 namespace pe::sdl {
 

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/audio.h"
+#include "engine/backend/audio.h"
+#include "engine/backend/director.h"
+#include "engine/backend/render.h"
 #include "engine/store.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_input.h"
@@ -73,7 +75,7 @@ int runWindow(Application& app, const WindowOptions& options) {
   setRenderBackend(drawing);
   setTextBackend(std::make_shared<SdlTextBackend>(SdlTextBackend::Measure::Real));
   auto audio = std::make_shared<SdlAudioBackend>();
-  AudioEngine::getInstance().setBackend(audio);
+  setAudioBackend(audio);
 
   Director& director = Director::getInstance();
   DirectorSink sink(&app);
@@ -95,10 +97,10 @@ int runWindow(Application& app, const WindowOptions& options) {
     if (sink.quitRequested()) break;
 
     Uint64 before = SDL_GetPerformanceCounter();
-    uint64_t drawnBefore = director.frameCount();
-    director.mainLoop(float(step));
+    uint64_t drawnBefore = pe::backend::frameCount();
+    pe::backend::runFrame(float(step));
     ++frame;
-    if (options.benchFrames > 0 && director.frameCount() != drawnBefore && frame > 10) {
+    if (options.benchFrames > 0 && pe::backend::frameCount() != drawnBefore && frame > 10) {
       // After a few frames, once the scene is on screen and its pictures are uploaded.
       drawMs.push_back(drawing->lastPresentMillis());
       frameMs.push_back(double(SDL_GetPerformanceCounter() - before) * 1000.0 / double(freq));
@@ -124,8 +126,8 @@ int runWindow(Application& app, const WindowOptions& options) {
 
   // Clean quit: what was set is kept, the scene ends, then the back ends and SDL go.
   KeyValueStore::getInstance().flush();
-  director.reset();
-  AudioEngine::getInstance().setBackend(nullptr);
+  pe::backend::resetDirector();
+  setAudioBackend(nullptr);
   audio.reset();
   setTextBackend(nullptr);
   setRenderBackend(nullptr);

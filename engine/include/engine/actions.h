@@ -43,8 +43,8 @@ class Action : public Ref {
   void setTag(int t) { tag_ = t; }
 
  protected:
-  friend class ActionManager;
-  Node* target_ = nullptr;  // the manager keeps the target alive while the action runs
+  friend class ActionManager;  // engine/backend/actions.h
+  Node* target_ = nullptr;     // the manager keeps the target alive while the action runs
   int tag_ = -1;
 };
 
@@ -498,28 +498,5 @@ float in(float t, float rate);
 float out(float t, float rate);
 float inOut(float t, float rate);
 }  // namespace ease
-
-// Runs every action on every running, unpaused target once per frame.
-class ActionManager {
- public:
-  // `paused`: the target is inactive now (paused or not in the running scene); its actions wait
-  // for resumeTarget. An action already running is not started again (start a clone).
-  void addAction(Action* action, Node* target, bool paused);
-  void removeAction(Action* action);
-  void removeAllActionsFromTarget(Node* target);
-  void removeActionByTag(int tag, Node* target);
-  Action* getActionByTag(int tag, const Node* target) const;
-  unsigned numberOfRunningActionsInTarget(const Node* target) const;
-  void pauseTarget(Node* target);
-  void resumeTarget(Node* target);
-  void update(float dt);
-  size_t totalActions() const;
-  ActionManager();
-  ~ActionManager();
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
 
 }  // namespace pe

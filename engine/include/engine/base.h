@@ -29,9 +29,6 @@ class Ref {
   unsigned refs_ = 1;
 };
 
-// Drops every pooled reference; the director drains once per frame, tests may drain by hand.
-void drainAutoreleasePool();
-
 // Strong pointer over Ref (retain on copy, release on destruction).
 template <class T>
 class RefPtr {
@@ -132,42 +129,21 @@ struct Color4F {
 };
 
 // ---- Debug log ---------------------------------------------------------------------------
-// printf-style, no levels. The sink defaults to standard error; the simulator puts it in its trace.
+// printf-style, no levels: to standard error, or where the back end sends it (the trace).
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void vlog(const char* fmt, va_list args);
-using LogSink = std::function<void(const std::string& line)>;
-void setLogSink(LogSink sink);  // empty sink restores the default
 
 // ---- Random source -----------------------------------------------------------------------
-// The game's draws, with the arc4random() contract (uniform over 32 bits). Production uses the
-// system's arc4random; tests install a scripted queue followed by a seeded generator.
+// The game's draws, with the arc4random() contract (uniform over 32 bits): the system's
+// arc4random, or the source a test or the simulator installs.
 uint32_t random32();
-using RandomSource = std::function<uint32_t()>;
-void setRandomSource(RandomSource source);  // empty restores the system source
-
-// Scripted source: returns the queued values in order, then a seeded generator's.
-class ScriptedRandom {
- public:
-  explicit ScriptedRandom(uint64_t seed = 1);
-  void push(uint32_t value);
-  uint32_t next();
-  size_t queued() const { return queue_.size() - head_; }
-  void install();  // makes this the game's source (keep the object alive while installed)
-
- private:
-  std::vector<uint32_t> queue_;
-  size_t head_ = 0;
-  uint64_t state_;
-};
 
 // ---- Clock -------------------------------------------------------------------------------
-// Wall clock for local dates. Production reads the system clock; the simulator sets it.
+// Wall clock for local dates: the system clock, or the one the simulator sets.
 struct WallTime {
   int64_t seconds = 0;  // since the epoch, UTC
   int32_t microseconds = 0;
 };
 WallTime wallNow();
-using ClockSource = std::function<WallTime()>;
-void setClockSource(ClockSource source);  // empty restores the system clock
 
 }  // namespace pe

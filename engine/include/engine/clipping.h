@@ -21,6 +21,8 @@ class DrawNode : public Node {
     Color4F color;
   };
   const std::vector<Dot>& dots() const { return dots_; }
+
+ protected:
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
  private:
@@ -43,6 +45,8 @@ class ClippingNode : public Node {
   float getAlphaThreshold() const { return alphaThreshold_; }
   void onEnter() override;
   void onExit() override;
+
+ protected:
   void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) override;
 
  private:

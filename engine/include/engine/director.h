@@ -1,4 +1,4 @@
-// The director (frames, scenes, transitions, input queue), transitions and the application.
+// The director (scenes, design space, frame pace and time), transitions and the application.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,8 @@ namespace pe {
 
 class Scheduler;
 class ActionManager;
+class TouchDispatcher;
+class RenderContext;
 
 // A scene change with an animation. It draws both scenes; it never changes their own position,
 // scale or actions. The incoming scene is the running scene from the transition's start.
@@ -38,8 +40,7 @@ class TransitionScene : public Scene {
   float duration() const { return duration_; }
   Scene* incoming() const { return in_.get(); }
   static const char* kindName(Kind k);  // "page-turn-forward", "move-in-top", …, "shrink-grow"
-  // Progress 0..1 of the running transition (for drawing).
-  float progress() const;
+  float progress() const;               // 0..1 of the running transition
 
  private:
   friend class Director;
@@ -74,22 +75,24 @@ PE_TRANSITION(TransitionSlideInR, SlideInRight)
 PE_TRANSITION(TransitionShrinkGrow, ShrinkGrow)
 #undef PE_TRANSITION
 
-// One frame: queued input events (and main-thread tasks), timers, actions, drawing.
+namespace backend {
+struct DirectorAccess;
+}
+
+// The director: the running scene and its changes, design space, frame pace and time.
 // Exactly one running scene; a change takes effect at the next frame; further changes asked for
 // before the new scene's transition has ended are dropped with a log line. No touches and no
-// back key are delivered during a transition.
+// back key are delivered during a transition. Back ends drive its frames and feed it input
+// through engine/backend/director.h.
 class Director {
  public:
   static Director& getInstance();
 
-  // ---- Window and design space ----
-  void setFrameSize(float w, float h);  // the window in device pixels (view space)
-  Size getFrameSize() const { return frameSize_; }
+  // ---- Design space ----
   void setDesignResolutionSize(float w, float h);  // exact fit: stretched in x and y
   Size getWinSize() const { return designSize_; }  // the design size, 1024 x 768
   Size getVisibleSize() const { return designSize_; }
-  // View point (origin top left, device pixels) to design point (origin bottom left).
-  Vec2 convertToGL(Vec2 viewPoint) const;
+  Size getFrameSize() const { return frameSize_; }  // the window in device pixels
   void setProjection2D() {}
   void setDisplayStats(bool) {}
 
@@ -97,51 +100,37 @@ class Director {
   void runWithScene(Scene* scene);
   void replaceScene(Scene* scene);  // a TransitionScene for an animated change
   Scene* getRunningScene() const { return running_.get(); }
-  TransitionScene* getTransition() const { return transition_.get(); }
   bool isInTransition() const { return transition_.get() != nullptr; }
   // A change asked for and not yet finished (waiting for its frame or in its transition): a
   // further change would be dropped.
   bool isSceneChangeUnderWay() const { return pending_ || pendingTransition_ || transition_; }
-  // The scene a running transition is moving out (its timers and input are stopped), or null.
-  Scene* getOutgoingScene() const { return outgoing_.get(); }
-  // Told every time a scene is put on screen: scene, transition name ("none", …), duration.
-  using SceneObserver = std::function<void(Scene*, const char*, float)>;
-  void setSceneObserver(SceneObserver o) { sceneObserver_ = std::move(o); }
 
-  // ---- Frames ----
+  // ---- Frames and time ----
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
   void stopAnimation() { animating_ = false; }  // drawing, timers and actions stop
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
-  void mainLoop(float dt);  // one frame (nothing but input queueing when stopped)
-  uint64_t frameCount() const { return frames_; }
   double getTotalTime() const;      // game time, seconds (advances only while animating)
   int64_t frameTimeMillis() const;  // the frame time in whole milliseconds
-  const std::vector<struct DrawCommand>& lastFrameCommands() const;
-  // Draws the running scene (with its transition) into a command list without presenting it.
-  void drawScene(class RenderContext& ctx);
-
-  // ---- Input (queued, delivered at the start of the next frame) ----
-  void queueTouches(TouchDispatcher::Phase phase, std::vector<std::pair<int, Vec2>> touches);
-  void queueBackKey();
-  // Runs a task on the main thread at the start of the next frame; safe from any thread.
+  // Runs a task on the main thread at the start of the next frame; safe from any thread (the
+  // platform side's callbacks come this way).
   void runOnMainThread(std::function<void()> task);
 
-  Scheduler& getScheduler() { return *scheduler_; }
-  ActionManager& getActionManager() { return *actions_; }
-  TouchDispatcher& getTouchDispatcher() { return *touch_; }
-
-  // Ends the running scene and forgets all state (tests start from nothing).
+ private:
+  friend struct backend::DirectorAccess;
+  using SceneObserver = std::function<void(Scene*, const char*, float)>;
+  Director();
+  void setFrameSize(float w, float h);
+  Vec2 convertToGL(Vec2 viewPoint) const;
+  void mainLoop(float dt);
+  void drawScene(class RenderContext& ctx);
+  void queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> touches);
+  void queueBackKey();
   void reset();
-
-  // Back-key handlers (layers with the back key on); asked in the running scene only.
   uint64_t addBackKeyHandler(Node* owner, std::function<void()> fn);
   void removeBackKeyHandler(uint64_t handle);
-  void removeBackKeyHandlersFor(const Node* owner);  // a node going away drops its handlers
-
- private:
-  Director();
+  void removeBackKeyHandlersFor(const Node* owner);
   void applyPendingScene();
   void deliverInput();
   void finishTransition();

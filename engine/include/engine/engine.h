@@ -1,23 +1,30 @@
-// The engine layer, one include for the game. Each header is one module:
-//   base.h           reference counting, Vec2/Size/Rect/Affine, colours, log, random source, clock
-//   node.h           Node, Scene, Layer, LayerColor; timers and actions of a node
-//   sprite.h         Texture2D, TextureCache, Sprite
-//   label.h          Label (TrueType text)
-//   menu.h           MenuItem, MenuItemImage, Menu
-//   progress.h       ProgressTimer (bar and radial)
-//   particles.h      ParticleSystem and its description files
-//   clipping.h       ClippingNode, DrawNode
-//   render_texture.h RenderTexture (draw a subtree off screen, save a PNG)
-//   actions.h        every action, combination and easing; the action manager
-//   scheduler.h      the timer machinery behind Node::schedule
-//   touch.h          Touch, TouchSet, TouchDispatcher
-//   director.h       Director, transitions, Application
-//   store.h          KeyValueStore (SQLite)
-//   audio.h          AudioEngine (effects, music, volumes)
+// The engine as a scene sees it: one include, one module a header.
+//
+//   base.h           Ref and RefPtr; Vec2, Size, Rect, Affine; colours; log(); random32();
+//                    wallNow()
+//   node.h           Node (place, look, children, geometry, actions, timers, pause, life),
+//                    Scene, Layer (touches, cancelTouches, back key), LayerColor
+//   sprite.h         Texture2D, TextureCache, Sprite (picture, flip)
+//   label.h          Label: TrueType text
+//   menu.h           MenuItem, MenuItemImage, Menu: buttons that fire on release
+//   progress.h       ProgressTimer: bars and radial timers
+//   particles.h      ParticleSystem from its description file
+//   clipping.h       ClippingNode (stencil), DrawNode (dots that stay drawn)
+//   render_texture.h RenderTexture: a subtree drawn off screen and saved as PNG
+//   actions.h        every action, combination and easing (runAction's argument)
+//   touch.h          Touch, TouchSet, TouchPhase
+//   director.h       Director (scenes, design space, frame pace, time, main-thread tasks),
+//                    transitions, Application
+//   store.h          KeyValueStore: typed values by key, flush
+//   audio.h          AudioEngine: effects by id, music, volumes
 //   plist.h          property lists
-//   files.h          FileUtils (resources, writable directory)
-//   native.h         the bridge to the platform side
-//   render.h         draw commands and the drawing and text back-end interfaces
+//   files.h          FileUtils: resources and the writable directory
+//   native.h         the platform side: static method lookup and calls
+//
+// What only back ends, tools and tests use lives in engine/backend/: frame driving and queued
+// input (director.h), the timer, action and touch machinery (scheduler.h, actions.h, touch.h),
+// drawing (render.h), the sound, store, platform and basic back ends (audio.h, store.h,
+// store_file.h, native.h, base.h) and PNG files (png.h).
 #pragma once
 
 #include "engine/actions.h"
@@ -33,9 +40,7 @@
 #include "engine/particles.h"
 #include "engine/plist.h"
 #include "engine/progress.h"
-#include "engine/render.h"
 #include "engine/render_texture.h"
-#include "engine/scheduler.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "engine/touch.h"

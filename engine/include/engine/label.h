@@ -21,6 +21,7 @@ class Label : public Sprite {
   // Label colour is its tint: the text is drawn white and multiplied by it.
   void setTextColor(Color3B c) { setColor(c); }
 
+ protected:
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
  private:

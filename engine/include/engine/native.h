@@ -1,8 +1,8 @@
 // The bridge to the platform's side: static method lookup by class, name and signature, and calls
-// with strings, booleans and integers. Back ends: a JVM, the in-process desktop side, or none.
+// with strings, booleans and integers. Which side answers is the back end's choice
+// (engine/backend/native.h): a JVM, the in-process desktop side, or none.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,17 +20,7 @@ struct MethodInfo {
   bool valid = false;
 };
 
-class NativeBackend {
- public:
-  virtual ~NativeBackend() = default;
-  virtual bool hasStaticMethod(const std::string& cls, const std::string& method,
-                               const std::string& sig) = 0;
-  virtual NativeResult callStatic(const MethodInfo& m, const std::vector<NativeArg>& args) = 0;
-};
-
 namespace native {
-void setBackend(std::shared_ptr<NativeBackend> backend);  // null: every lookup fails
-NativeBackend* backend();
 // Looks up a static method; false when there is no platform side or no such method.
 bool getStaticMethodInfo(MethodInfo& info, const char* cls, const char* method, const char* sig);
 // Calls a method found by getStaticMethodInfo; nothing happens for an invalid one.

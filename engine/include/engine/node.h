@@ -181,11 +181,7 @@ class Node : public Ref {
   virtual void onExit();
   void cleanup();  // stops its and its children's actions and timers
 
-  // Adds this node's drawing to a render context (back ends call it through the director).
-  virtual void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity);
-  virtual void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity);
-
-  // Relative changes made by by-actions since creation; absolute actions shift by them.
+  // Relative changes made by by-actions since creation; absolute actions keep them on top.
   Vec2 relativeMoveTotal() const { return relMove_; }
   float relativeRotationTotal() const { return relRotation_; }
   void addRelativeMove(Vec2 d);         // moves the node and records the change
@@ -194,7 +190,13 @@ class Node : public Ref {
   uint64_t creationOrder() const { return creationOrder_; }
 
  protected:
-  friend class Scene;  // reads its children's order of adding
+  // Drawing, reached through visitNode (engine/backend/render.h): visit adds the node and its
+  // visible children in z order, draw the node's own picture at its place in the world.
+  virtual void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity);
+  virtual void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity);
+  friend void visitNode(Node& node, RenderContext& ctx, const Affine& parentToWorld,
+                        uint8_t parentOpacity);
+
   template <class F>
   TimerKey keyFor(F fn) const {
     return TimerKey{this, callbackId(fn)};
@@ -213,6 +215,9 @@ class Node : public Ref {
                      unsigned repeat, float delay, bool once);
   void unscheduleTimer(const TimerKey& key);
   bool isTimerScheduled(const TimerKey& key) const;
+
+ private:
+  friend class Scene;  // reads its children's order of adding
   void sortChildren() const;
 
   Vec2 position_;
@@ -295,6 +300,10 @@ class Layer : public Node {
   void registerTouch();
   void unregisterTouch();
 
+ private:
+  void registerBackKey();
+  void unregisterBackKey();
+
   bool touchEnabled_ = false;
   TouchMode touchMode_ = TouchMode::AllAtOnce;
   int touchPriority_ = 0;
@@ -302,10 +311,6 @@ class Layer : public Node {
   bool keypadEnabled_ = false;
   uint64_t handlerId_ = 0;  // the dispatcher's handle while registered
   uint64_t backKeyId_ = 0;  // the director's back-key handle while on and running
-
- private:
-  void registerBackKey();
-  void unregisterBackKey();
 };
 
 // A layer filled with one colour (opacity from the colour's alpha).
@@ -314,6 +319,8 @@ class LayerColor : public Layer {
   static LayerColor* create(Color4B color);
   static LayerColor* create(Color4B color, float width, float height);
   const char* className() const override { return "ColorLayer"; }
+
+ protected:
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 };
 

@@ -56,6 +56,7 @@ class ParticleSystem : public Node {
 
   void onEnter() override;
   void update(float dt);  // stepped every frame while running and not paused
+ protected:
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
  private:

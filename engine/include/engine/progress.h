@@ -25,6 +25,7 @@ class ProgressTimer : public Node {
   Sprite* getSprite() const { return sprite_.get(); }
   void setReverseDirection(bool r) { reverse_ = r; }
 
+ protected:
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
  private:

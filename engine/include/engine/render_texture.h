@@ -1,10 +1,11 @@
 // Drawing a subtree into an off-screen picture and saving it.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/node.h"
-#include "engine/render.h"
 #include "engine/sprite.h"
 
 namespace pe {
@@ -13,7 +14,8 @@ class RenderTexture : public Node {
  public:
   static RenderTexture* create(int width, int height);
   const char* className() const override { return "RenderTexture"; }
-  // begin(); node->visit(...) or render(node); end() — or simply render(node).
+  ~RenderTexture() override;
+  // begin(); render(node) for each node; end() — or simply render(node).
   void begin();
   void end();
   // Draws the node's visible subtree at once (as it stands in the world).
@@ -24,7 +26,8 @@ class RenderTexture : public Node {
 
  private:
   void finish();  // rasterises what was gathered into the picture
-  RenderContext gathered_;
+  RenderTexture();
+  std::unique_ptr<RenderContext> gathered_;
   bool drawing_ = false;  // between begin() and end()
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> rgba_;

@@ -74,9 +74,12 @@ class Sprite : public Node {
   bool isFlipX() const { return flipX_; }
   bool isFlipY() const { return flipY_; }
 
-  void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
-
  protected:
+  void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
+  // Shows this picture stretched over the content size, which stays (a label's text picture).
+  void showOverContent(Texture2D* texture) { texture_ = texture; }
+
+ private:
   RefPtr<Texture2D> texture_;
   bool flipX_ = false, flipY_ = false;
 };

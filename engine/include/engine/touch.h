@@ -1,16 +1,13 @@
-// Touches, touch sets and the touch dispatcher.
+// Touches and touch sets, as handlers receive them.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "engine/base.h"
 
 namespace pe {
 
-class Node;
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class Touch : public Ref {
  public:
@@ -19,7 +16,7 @@ class Touch : public Ref {
   Vec2 getLocation() const { return loc_; }  // design coordinates, origin bottom left
   Vec2 getPreviousLocation() const { return prev_; }
   Vec2 getStartLocation() const { return start_; }
-  void setLocation(Vec2 p) {
+  void setLocation(Vec2 p) {  // the dispatcher's, as the finger moves
     prev_ = loc_;
     loc_ = p;
   }
@@ -46,54 +43,6 @@ class TouchSet {
 
  private:
   std::vector<Touch*> touches_;
-};
-
-// A single-touch (targeted) handler: asked touch by touch, claims in began.
-struct TargetedHandler {
-  Node* owner = nullptr;  // its node (for "is it on screen" checks); not retained
-  int priority = 0;       // lower first
-  bool swallows = false;  // claimed touches are hidden from every later handler
-  std::function<bool(Touch*)> began;
-  std::function<void(Touch*)> moved, ended, cancelled;
-};
-
-// An all-touches (standard) handler: gets, as sets, the touches nobody swallowed.
-struct StandardHandler {
-  Node* owner = nullptr;
-  int priority = 0;
-  std::function<void(const TouchSet&)> began, moved, ended, cancelled;
-};
-
-// Order: targeted handlers first, by priority (lower first), equal priority newest registration
-// first; then standard handlers likewise. Switching a handler off and on keeps its place. Changes
-// made during a dispatch take effect when that event's dispatch ends; a handler switched off gets
-// nothing more, not even the ends of touches it holds.
-class TouchDispatcher {
- public:
-  enum class Phase { Began, Moved, Ended, Cancelled };
-  TouchDispatcher();
-  ~TouchDispatcher();
-  uint64_t addTargeted(TargetedHandler h);  // returns a handle
-  uint64_t addStandard(StandardHandler h);
-  void setEnabled(uint64_t handle, bool on);  // keeps the place in the order
-  void setPriority(uint64_t handle, int priority);
-  void setSwallows(uint64_t handle, bool swallows);
-  void remove(uint64_t handle);
-  // Delivers one event with its touches (design coordinates). Multi-touch off: only the first
-  // finger down is delivered until it lifts.
-  void dispatch(Phase phase, const std::vector<std::pair<int, Vec2>>& touches);
-  // Cancels touches: every holder gets a cancel at once, the asker included; during a dispatch
-  // those touches leave the event.
-  void touchesCancelled(const TouchSet& touches);
-  void setMultiTouch(bool on);
-  bool isMultiTouch() const;
-  // Forgets every touch that is down without telling anyone (scene changes).
-  void forgetTouches();
-  size_t handlerCount() const;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace pe

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "StoreGenerations.h"
-#include "engine/base.h"
+#include "engine/backend/base.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   pe::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-  pe::KeyValueStore store;
+  pe::StoreFile store;
   if (!store.open(argv[1])) return 3;
   std::string why;
   int g = storegen::read(store, why);

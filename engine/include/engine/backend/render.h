@@ -1,5 +1,5 @@
-// What a frame draws, as a flat list of commands in world (design) coordinates, and the
-// interfaces that drawing and text back ends implement. The core never draws pixels itself.
+// What a frame draws, as a flat list of commands in world (design) coordinates, the interfaces
+// that drawing and text back ends implement, and drawing a node. The core never draws pixels.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 namespace pe {
 
+class Node;
 class Texture2D;
 
 struct Vertex {
@@ -77,6 +78,10 @@ class FixedTextBackend : public TextBackend {
   Size measure(const std::string& utf8, const std::string& font, float size) override;
   Texture2D* render(const std::string&, const std::string&, float) override { return nullptr; }
 };
+
+// Adds a node's visible subtree to a context: `parentToWorld` places its parent in the world,
+// `parentOpacity` is the group opacity it inherits (255 at the root).
+void visitNode(Node& node, RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity);
 
 void setRenderBackend(std::shared_ptr<RenderBackend> backend);  // null: draw nothing
 RenderBackend* renderBackend();

@@ -1,4 +1,4 @@
-// Timers of nodes. Node::schedule and friends are the game's way in; this is the machinery.
+// The timer machinery behind Node::schedule (the game's way in), as the director runs it.
 #pragma once
 
 #include <functional>
