@@ -13,6 +13,9 @@
 
 #include "NativeBridgeJni.h"
 #include "app/GameApplication.h"
+#include "engine/backend/base.h"
+#include "engine/backend/native.h"
+#include "engine/backend/store_file.h"
 #include "engine/engine.h"
 #include "jni/jni_backend.h"
 #include "sdl/sdl_window.h"
@@ -49,6 +52,11 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
       pe::log("Ignoring start argument %s", argv[i]);
     }
   }
+  // The store lives in the files directory; a file that cannot be opened leaves the values in
+  // memory for this run (logged), as the store does with a damaged file.
+  auto store = std::make_shared<pe::StoreFile>();
+  store->open(pe::FileUtils::getInstance().getWritablePath() + "store.sqlite3");
+  pe::setStoreBackend(store);
   pe::native::setBackend(std::make_shared<pe::jni::JniBackend>(kAppPackage));
   int status;
   {
@@ -57,6 +65,7 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
     status = pe::sdl::runWindow(app, options);
   }
   pe::native::setBackend(nullptr);
+  pe::setStoreBackend(nullptr);
   pe::setLogSink({});
   return status;
 }

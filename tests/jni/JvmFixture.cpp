@@ -123,8 +123,8 @@ JvmGameTest::JvmGameTest() {
   pe::setLogSink([this](const std::string& line) {
     lines_.push_back({line, std::this_thread::get_id()});
   });
-  store().setObserver(
-      [this](const char* op, const std::string& key, const pe::KeyValueStore::Value* v) {
+  runtime().storeFile().setObserver(
+      [this](const char* op, const std::string& key, const pe::StoreBackend::Value* v) {
         writes_.push_back({op, key, v ? v->number : 0.0, std::this_thread::get_id()});
       });
   java("org/panda/test/Recorder", "setWritableDirectory", "(Ljava/lang/String;)V",
@@ -133,7 +133,7 @@ JvmGameTest::JvmGameTest() {
 }
 
 JvmGameTest::~JvmGameTest() {
-  store().setObserver({});
+  runtime().storeFile().setObserver({});
   pe::native::setBackend(nullptr);
 }
 

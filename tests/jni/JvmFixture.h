@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../game/GameFixture.h"
-#include "engine/store.h"
+#include "engine/backend/store.h"
 
 namespace jvm {
 

@@ -8,6 +8,8 @@
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/NativeBridge.h"
 #include "bridge/demoClass.h"
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 #include "engine/files.h"
 #include "jni/jni_env.h"
 
@@ -115,9 +117,9 @@ TEST_F(JniCallTest, TheSurfaceViewSwitchesMultiTouchInTheNextFrame) {
     demoClass::setMultiTouchOn(on);
     NativeResult view = java("org/panda/engine/EngineGLSurfaceView", "isMultiTouch", "()Z");
     EXPECT_EQ(std::get<bool>(view), on);
-    EXPECT_NE(director().getTouchDispatcher().isMultiTouch(), on);  // the engine's switch waits
+    EXPECT_NE(pe::backend::touchDispatcher().isMultiTouch(), on);  // the engine's switch waits
     frames(1);
-    EXPECT_EQ(director().getTouchDispatcher().isMultiTouch(), on);
+    EXPECT_EQ(pe::backend::touchDispatcher().isMultiTouch(), on);
   }
 }
 

@@ -109,12 +109,13 @@ int main(int argc, char** argv) {
   }
 
   if (!resources.empty()) pe::FileUtils::getInstance().setResourceRoot(resources);
-  // The store lives in the writable directory unless a file is given.
+  // The store lives in the writable directory unless a file is given; a default one that cannot
+  // be opened leaves the values in memory for this run (logged), a given one is an error.
   auto storeFile = std::make_shared<pe::StoreFile>();
-  if (!storeFile->open(store.empty()
-                           ? pe::FileUtils::getInstance().getWritablePath() + "store.sqlite3"
-                           : store)) {
-    std::fprintf(stderr, "panda-play: cannot open the store %s\n", storeFile->path().c_str());
+  const std::string storePath =
+      store.empty() ? pe::FileUtils::getInstance().getWritablePath() + "store.sqlite3" : store;
+  if (!storeFile->open(storePath) && !store.empty()) {
+    std::fprintf(stderr, "panda-play: cannot open the store %s\n", store.c_str());
     return 1;
   }
   pe::setStoreBackend(storeFile);

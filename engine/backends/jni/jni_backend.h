@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/native.h"
+#include "engine/backend/native.h"
 
 namespace pe::jni {
 

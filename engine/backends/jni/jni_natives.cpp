@@ -1,5 +1,7 @@
 #include "jni/jni_natives.h"
 
+#include "engine/backend/director.h"
+#include "engine/backend/touch.h"
 #include "engine/director.h"
 #include "jni/jni_env.h"
 
@@ -7,7 +9,7 @@ extern "C" JNIEXPORT void JNICALL
 Java_org_panda_engine_EngineGLSurfaceView_nativeSetMultiTouch(JNIEnv*, jclass, jboolean on) {
   bool multi = on == JNI_TRUE;
   pe::Director::getInstance().runOnMainThread(
-      [multi] { pe::Director::getInstance().getTouchDispatcher().setMultiTouch(multi); });
+      [multi] { pe::backend::touchDispatcher().setMultiTouch(multi); });
 }
 
 namespace pe::jni {
