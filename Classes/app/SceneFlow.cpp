@@ -9,6 +9,7 @@
 #include "title/StartupScreen.h"
 #include "tricks/Tricks.h"
 #include "tricks/TricksPlayarea.h"
+#include "tricks/TricksPlayarea1.h"
 
 using namespace pe;
 using Transition = TransitionScene::Kind;
@@ -30,8 +31,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::MiniGames, "MiniGames", &MiniGames::scene, Screen},
     {SceneId::Tricks, "Tricks", &Tricks::scene, Screen},
     {SceneId::TricksPlayarea, "TricksPlayarea", &::TricksPlayarea::scene, TricksPlayarea},
-    {SceneId::TricksPlayarea1, "TricksPlayarea1", &placeholder<SceneId::TricksPlayarea1>,
-     TricksPlayarea},
+    {SceneId::TricksPlayarea1, "TricksPlayarea1", &::TricksPlayarea1::scene, TricksPlayarea},
     {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame},
     {SceneId::Musical, "MusicalMinigame", &placeholder<SceneId::Musical>, Minigame},
     {SceneId::DustRemove, "DustRemoveMinigame", &placeholder<SceneId::DustRemove>, Minigame},

@@ -115,6 +115,12 @@ Sprite* TricksFrame::hintHand() const {
 }
 
 void TricksFrame::DisplayHandNotation() {
+  if (hint_.logBefore) log("%s", hint_.logBefore);
+  showHint();
+  if (hint_.logAfter) log("%s", hint_.logAfter);
+}
+
+void TricksFrame::showHint() {
   Sprite* hand = hintHand();
   hand->stopAllActions();
   hand->setPosition(Picture::designPoint(hint_.start));

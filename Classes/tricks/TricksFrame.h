@@ -12,6 +12,14 @@
 
 class TricksFrame : public pe::Layer {
  public:
+  // A hint: the hand moves from start to end, or, for a tap, stays at start with the marker.
+  struct HandHint {
+    const char* hand = "";
+    pe::Vec2 start, end;
+    bool tap = false;
+    const char* logBefore = nullptr;  // debug lines around the hint, where a room writes them
+    const char* logAfter = nullptr;
+  };
   // ---- Voice lines ----
   void IdealTrickSound();       // the reminder, every 10 s until the first judged gesture
   void AppreciationSound();     // praise, 1 s after a right answer
@@ -46,12 +54,6 @@ class TricksFrame : public pe::Layer {
   pe::Menu* backMenu = nullptr;
 
  protected:
-  // A hint: the hand moves from start to end, or, for a tap, stays at start with the marker.
-  struct HandHint {
-    const char* hand = "";
-    pe::Vec2 start, end;
-    bool tap = false;
-  };
   // What the two rooms differ in.
   struct Room {
     SceneId id;
@@ -93,6 +95,7 @@ class TricksFrame : public pe::Layer {
 
  private:
   pe::Sprite* hintHand() const;
+  void showHint();
 
   SceneId id_ = SceneId::Tricks;
   int trick_ = 0;

@@ -1,0 +1,296 @@
+// The seated panda's play area: the panda dropping in, "Close Eyes", "Affection", "Tongue",
+// "Rotate" and "Play Dead" judged from the fingers, the panda's expressions as answers, the ready
+// delay of each trick, the hint after a wrong answer, the recognizers it adds, and the way out.
+#include <gtest/gtest.h>
+
+#include "TricksFixture.h"
+#include "panda/Panda.h"
+#include "tricks/SwipeGestureRecognizer.h"
+#include "tricks/TapGestureRecognizer.h"
+#include "tricks/TricksPlayarea1.h"
+
+using namespace pe;
+
+namespace {
+
+class Playarea1Test : public TricksTest {
+ protected:
+  TricksPlayarea1* open(int trick) {
+    levelNo = trick;
+    runScene(SceneId::TricksPlayarea1);
+    clearRecords();
+    return area();
+  }
+  TricksPlayarea1* area() { return runningLayer<TricksPlayarea1>(); }
+  int corrections() {
+    int n = 0;
+    for (const char* line : {"a aw it's not that way.mp3", "aw what are you doing.mp3",
+                             "see the indication properly.mp3", "that's not correct.mp3",
+                             "that's wrong.mp3", "you going in a  wrong direction.mp3"}) {
+      n += playCount(line);
+    }
+    return n;
+  }
+  bool hasHearts() {
+    for (Node* child : area()->getChildren()) {
+      auto* p = dynamic_cast<ParticleSystem*>(child);
+      if (p && p->getPosition() == Vec2(518, 450) && p->getLocalZOrder() == 1) return true;
+    }
+    return false;
+  }
+  // Gestures of each trick.
+  void swipeLeft() { swipe({555, 250}, {-130, 0}); }
+  void swipeRight() { swipe({475, 300}, {130, 0}); }
+  void stillTap() { swipe({550, 321}, {0, 0}, 2); }
+  void twoFingersDown() { swipe2({539, 322}, {0, -117}, 6); }
+};
+
+TEST_F(Playarea1Test, ThePandaDropsInAfterTwoSeconds) {
+  levelNo = 2;
+  runScene(SceneId::TricksPlayarea1);
+  TricksPlayarea1* a = area();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(platformCount("sendScreen"), 1);
+  EXPECT_EQ(platformCount("hideMore"), 1);
+  EXPECT_TRUE(director().getTouchDispatcher().isMultiTouch());
+  EXPECT_EQ(effects(), std::vector<std::string>{"let's play some tricks with panda.mp3"});
+  EXPECT_EQ(a->trickLabel->getString(), "Affection");
+  EXPECT_EQ(a->titleBoard->getPosition(), Vec2(502, 762));
+  EXPECT_EQ(a->tapMarker->getPosition(), Vec2(530, 390));
+  Panda* panda = a->panda;
+  EXPECT_TRUE(panda->isVisible());
+  EXPECT_FLOAT_EQ(panda->getScaleX(), 1.35f);
+  EXPECT_EQ(panda->getPosition(), Vec2(498, 1200));
+  EXPECT_EQ(panda->lipsSprite->getImageName(), "lips_1.png");
+  wait(1.9);
+  EXPECT_EQ(panda->getPosition(), Vec2(498, 1200));
+  wait(1);
+  EXPECT_EQ(panda->getPosition(), Vec2(536, 150));
+  EXPECT_EQ(a->doubleTap, nullptr);
+  EXPECT_EQ(a->swipeDown, nullptr);
+
+  a = open(3);
+  EXPECT_EQ(a->panda->lipsSprite->getImageName(), "lips_6.png");
+  a = open(4);
+  ASSERT_NE(a->doubleTap, nullptr);
+  EXPECT_EQ(a->doubleTap->getNumberOfTapsRequired(), 2u);
+  EXPECT_TRUE(a->doubleTap->getCancelsTouchesInView());
+  a = open(6);
+  ASSERT_NE(a->swipeDown, nullptr);
+  EXPECT_EQ(a->swipeDown->getDirection(), SwipeGestureRecognizer::SwipeDown);
+  EXPECT_TRUE(a->swipeDown->getCancelsTouchesInView());
+}
+
+TEST_F(Playarea1Test, OneFingerTricksAreJudgedWhenTheFingerLifts) {
+  struct Case {
+    const char* name;
+    int trick;
+    Vec2 from, delta;
+    const char* voice;  // null: wrong
+  };
+  const Case cases[] = {
+      {"close eyes: left", 1, {555, 250}, {-130, 0}, "View 1  emotion.mp3"},
+      {"close eyes: left, 19 up", 1, {555, 250}, {-130, 19}, "View 1  emotion.mp3"},
+      {"close eyes: left, 20 up", 1, {555, 250}, {-130, 20}, nullptr},
+      {"close eyes: right", 1, {555, 250}, {130, 0}, nullptr},
+      {"close eyes: a tap", 1, {555, 250}, {0, 0}, nullptr},
+      {"affection: still", 2, {550, 321}, {0, 0}, "View 2  emotion.mp3"},
+      {"affection: 10 off", 2, {550, 321}, {10, -10}, "View 2  emotion.mp3"},
+      {"affection: 11 off", 2, {550, 321}, {11, 0}, nullptr},
+      {"affection: 11 down", 2, {550, 321}, {0, -11}, nullptr},
+      {"tongue: right", 3, {475, 300}, {130, 0}, "View 3  emotion.mp3"},
+      {"tongue: right, 20 down", 3, {475, 300}, {130, -20}, nullptr},
+      {"tongue: left", 3, {475, 300}, {-130, 0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.trick);
+    // Affection's expression when it is right; the correction when wrong (the praise comes
+    // after the look at 0.35 s).
+    if (!c.voice || c.trick == 2) random().push(1);
+    swipe(c.from, c.delta, c.delta == Vec2() ? 2 : 6);
+    EXPECT_FALSE(area()->pandaReady());
+    wait(0.35);
+    if (c.voice) {
+      EXPECT_TRUE(played(c.voice));
+      EXPECT_EQ(corrections(), 0);
+    } else {
+      EXPECT_EQ(effects(), std::vector<std::string>{"aw what are you doing.mp3"});
+    }
+    EXPECT_EQ(hasHearts(), c.trick == 2 && c.voice != nullptr);
+    EXPECT_EQ(random().queued(), 0u);
+  }
+}
+
+TEST_F(Playarea1Test, CloseEyesShutsTheLidsAndStopsTheScenesIdleDrive) {
+  TricksPlayarea1* a = open(1);
+  wait(3);
+  EXPECT_TRUE(a->isScheduled(&TricksPlayarea1::playExpretion));
+  swipeLeft();
+  EXPECT_FALSE(a->panda->leftEyelid->isVisible());
+  EXPECT_FALSE(a->panda->rightEyelid->isVisible());
+  EXPECT_FALSE(a->isScheduled(&TricksPlayarea1::playExpretion));
+  a = open(3);
+  swipeRight();
+  EXPECT_TRUE(logged("Level3"));
+  EXPECT_FALSE(a->isScheduled(&TricksPlayarea1::playExpretion));
+}
+
+TEST_F(Playarea1Test, RotateIsOneFingerLanding) {
+  // One finger: right at once, the panda rolls over.
+  open(4);
+  random().push(0);
+  runtime().down(530, 321);
+  frames(1);
+  EXPECT_TRUE(played("View 5  emotion.mp3"));
+  EXPECT_FALSE(area()->pandaReady());
+  runtime().up(530, 321);
+  frames(1);
+  // Two fingers landing in one event: wrong.
+  open(4);
+  runtime().touches(Phase::Began, {{0, {530, 321}}, {1, {590, 321}}});
+  frames(1);
+  EXPECT_FALSE(played("View 5  emotion.mp3"));
+  wait(0.35);
+  EXPECT_EQ(corrections(), 1);
+  runtime().touches(Phase::Ended, {{0, {530, 321}}, {1, {590, 321}}});
+  frames(1);
+  // Two fingers one after the other: right on the first, the second is not judged.
+  open(4);
+  runtime().down(530, 321, 0);
+  frames(1);
+  runtime().down(590, 321, 1);
+  frames(1);
+  wait(0.35);
+  EXPECT_EQ(playCount("View 5  emotion.mp3"), 1);
+  EXPECT_EQ(corrections(), 0);
+}
+
+TEST_F(Playarea1Test, PlayDeadIsTwoFingersSlidingDown) {
+  // Any amount down, any drift sideways.
+  for (Vec2 delta : {Vec2(0, -117), Vec2(0, -1), Vec2(200, -1)}) {
+    SCOPED_TRACE(delta.x);
+    open(6);
+    swipe2({439, 322}, delta, 6);
+    EXPECT_TRUE(played("View 7  emotion.mp3"));
+    wait(0.35);
+    EXPECT_EQ(corrections(), 0);
+  }
+  // One finger resting and moving: wrong at its first move, before it lifts.
+  open(6);
+  runtime().down(539, 322);
+  frames(1);
+  runtime().move(539, 300);
+  frames(1);
+  EXPECT_FALSE(area()->pandaReady());
+  wait(0.35);
+  EXPECT_EQ(corrections(), 1);
+  runtime().up(539, 300);
+  frames(1);
+  // Two fingers moving up: wrong.
+  open(6);
+  swipe2({439, 322}, {0, 50}, 6);
+  EXPECT_FALSE(played("View 7  emotion.mp3"));
+  wait(0.35);
+  EXPECT_EQ(corrections(), 1);
+}
+
+TEST_F(Playarea1Test, EachTrickWaitsItsOwnTimeAfterAnAnswerAndThenResetsThePanda) {
+  struct Case {
+    const char* name;
+    int trick;
+    bool right;
+    double ready;
+  };
+  const Case cases[] = {
+      {"close eyes right", 1, true, 3}, {"close eyes wrong", 1, false, 4},
+      {"affection right", 2, true, 4},  {"affection wrong", 2, false, 2},
+      {"tongue right", 3, true, 2.5},   {"tongue wrong", 3, false, 2},
+      {"rotate right", 4, true, 4.5},   {"rotate wrong", 4, false, 3},
+      {"play dead right", 6, true, 2},  {"play dead wrong", 6, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.trick);
+    wait(3);  // the panda has landed
+    switch (c.trick) {
+      case 1:
+        c.right ? swipeLeft() : swipeRight();
+        break;
+      case 2:
+        c.right ? stillTap() : swipeLeft();
+        break;
+      case 3:
+        c.right ? swipeRight() : swipeLeft();
+        break;
+      case 4:
+        if (c.right) {
+          stillTap();
+        } else {
+          stroke({{0, {530, 321}}, {1, {590, 321}}}, {0, 0}, 1);
+        }
+        break;
+      default:
+        c.right ? twoFingersDown() : swipe({539, 322}, {0, -117});
+        break;
+    }
+    ASSERT_FALSE(area()->pandaReady());
+    clearRecords();
+    wait(c.ready - 0.1 - 2.0 / 60);  // the gesture's last frames count already
+    EXPECT_FALSE(area()->pandaReady());
+    clearRecords();
+    wait(0.15);
+    EXPECT_TRUE(area()->pandaReady());
+    EXPECT_TRUE(logged("Normal expression"));  // back to its normal pose as it gets ready
+  }
+}
+
+TEST_F(Playarea1Test, AfterAWrongAnswerTheHintShowsAsEachTrickSays) {
+  struct Case {
+    int trick;
+    int hints;  // hint starts in the 2.6 s after the answer
+  };
+  // The answer comes 0.5 s after the room opened, into the 3 s hint cycle: Close Eyes shows it at
+  // once and then every second (at 1, 2 and 3 s), Rotate at once and keeps its 3 s cycle, the
+  // others every second from then on.
+  const Case cases[] = {{1, 4}, {2, 3}, {3, 3}, {4, 2}, {6, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trick);
+    TricksPlayarea1* a = open(c.trick);
+    Sprite* hand =
+        c.trick == 3 ? a->sidewaysHand : (c.trick == 6 ? a->twoFingerHand : a->oneFingerHand);
+    wait(0.5 - 1.0 / 60);
+    if (c.trick == 4) {
+      runtime().touches(Phase::Began, {{0, {200, 600}}, {1, {260, 600}}});
+    } else if (c.trick == 6) {
+      runtime().down(200, 600);
+      frames(1);
+      runtime().move(200, 580);
+    } else {
+      runtime().down(200, 600);
+      frames(1);
+      runtime().up(200, 680);  // wrong for 1, 2 and 3
+    }
+    int starts = 0;
+    for (int f = 0; f < 2.6 * 60; ++f) {
+      frames(1);
+      starts += hand->getOpacity() == 0 && hand->getNumberOfRunningActions() > 0;
+    }
+    EXPECT_EQ(starts, c.hints);
+    runtime().touches(Phase::Ended, {{0, {200, 600}}, {1, {260, 600}}});
+    frames(1);
+  }
+}
+
+TEST_F(Playarea1Test, BackKeyLeadsToTheTricksMenuAndSwitchesMultiTouchOff) {
+  open(2);
+  back();
+  frames(2);
+  ASSERT_EQ(scenesShown().size(), 1u);
+  EXPECT_EQ(scenesShown()[0].name, "Tricks");
+  EXPECT_EQ(scenesShown()[0].transition, "none");
+  EXPECT_EQ(platformCount("multitouchoff"), 1);
+  EXPECT_FALSE(director().getTouchDispatcher().isMultiTouch());
+}
+
+}  // namespace
