@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TricksFixture.h"
+#include "engine/backend/touch.h"
 #include "panda/Panda.h"
 #include "tricks/SwipeGestureRecognizer.h"
 #include "tricks/TapGestureRecognizer.h"
@@ -52,7 +53,7 @@ TEST_F(Playarea1Test, ThePandaDropsInAfterTwoSeconds) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(platformCount("sendScreen"), 1);
   EXPECT_EQ(platformCount("hideMore"), 1);
-  EXPECT_TRUE(director().getTouchDispatcher().isMultiTouch());
+  EXPECT_TRUE(pe::backend::touchDispatcher().isMultiTouch());
   EXPECT_EQ(effects(), std::vector<std::string>{"let's play some tricks with panda.mp3"});
   EXPECT_EQ(a->trickLabel->getString(), "Affection");
   EXPECT_EQ(a->titleBoard->getPosition(), Vec2(502, 762));
@@ -290,7 +291,7 @@ TEST_F(Playarea1Test, BackKeyLeadsToTheTricksMenuAndSwitchesMultiTouchOff) {
   EXPECT_EQ(scenesShown()[0].name, "Tricks");
   EXPECT_EQ(scenesShown()[0].transition, "none");
   EXPECT_EQ(platformCount("multitouchoff"), 1);
-  EXPECT_FALSE(director().getTouchDispatcher().isMultiTouch());
+  EXPECT_FALSE(pe::backend::touchDispatcher().isMultiTouch());
 }
 
 }  // namespace
