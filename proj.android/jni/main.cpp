@@ -4,6 +4,7 @@
 //
 // The activity passes: --resources DIR (the assets it unpacked) --writable DIR (the files
 // directory, home of the store and of the share picture).
+#include <SDL_hints.h>
 #include <jni.h>
 
 #include <cstdio>
@@ -57,6 +58,9 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
   auto store = std::make_shared<pe::StoreFile>();
   store->open(pe::FileUtils::getInstance().getWritablePath() + "store.sqlite3");
   pe::setStoreBackend(store);
+  // The game answers the back key itself (it never quits on it), and stays landscape.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   pe::native::setBackend(std::make_shared<pe::jni::JniBackend>(kAppPackage));
   int status;
   {
