@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/store_file.h"
 
@@ -19,56 +21,66 @@ using Values = std::map<std::string, Value>;
 constexpr int kKeys = 24;     // about the game's own keys, of each type
 constexpr int kPadMax = 240;  // the most extra keys a generation holds
 
-inline std::string keyName(int i) { return "KEY_" + std::to_string(i); }
-inline std::string padName(int j) {
-  char name[32];
-  std::snprintf(name, sizeof name, "PANDA_PAD_%03d_PROGRESS", j);
-  return name;
+// Every key a generation may hold, in a fixed order: the number, one that comes and goes, the
+// game-sized set, then the extra ones.
+inline const std::vector<std::string>& names() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> n = {"GENERATION", "ODD"};
+    for (int i = 0; i < kKeys; ++i) n.push_back("KEY_" + std::to_string(i));
+    char name[32];
+    for (int j = 0; j < kPadMax; ++j) {
+      std::snprintf(name, sizeof name, "PANDA_PAD_%03d_PROGRESS", j);
+      n.push_back(name);
+    }
+    return n;
+  }();
+  return all;
 }
-inline int padCount(int g) { return (g % 4) * (kPadMax / 3); }
 
-// What the store holds after generation g (none at all for 0).
-inline Values expected(int g) {
-  Values v;
-  if (g <= 0) return v;
-  v["GENERATION"] = {Type::Int, double(g)};
-  for (int i = 0; i < kKeys; ++i) {
+// The value of names()[slot] in generation g (none at all for g 0).
+inline std::optional<Value> valueOf(int g, int slot) {
+  if (g <= 0) return std::nullopt;
+  if (slot == 0) return Value{Type::Int, double(g)};
+  if (slot == 1) return g % 5 ? std::optional<Value>(Value{Type::Int, double(g)}) : std::nullopt;
+  int i = slot - 2;
+  if (i < kKeys) {
     switch (i % 3) {
       case 0:
-        v[keyName(i)] = {Type::Int, double(g % 1000000) * 31 + i};
-        break;
+        return Value{Type::Int, double(g % 1000000) * 31 + i};
       case 1:
-        v[keyName(i)] = {Type::Float, double(g % 100000) + 0.25 * (i % 4)};
-        break;
+        return Value{Type::Float, double(g % 100000) + 0.25 * (i % 4)};
       default:
-        v[keyName(i)] = {Type::Bool, double((g + i) % 2)};
-        break;
+        return Value{Type::Bool, double((g + i) % 2)};
     }
   }
-  if (g % 5 != 0) v["ODD"] = {Type::Int, double(g)};
-  for (int j = 0; j < padCount(g); ++j) v[padName(j)] = {Type::Int, double(g)};
+  int pads = (g % 4) * (kPadMax / 3);
+  return i - kKeys < pads ? std::optional<Value>(Value{Type::Int, double(g)}) : std::nullopt;
+}
+
+// What the store holds after generation g.
+inline Values expected(int g) {
+  Values v;
+  for (size_t slot = 0; slot < names().size(); ++slot) {
+    if (auto value = valueOf(g, int(slot))) v[names()[slot]] = *value;
+  }
   return v;
 }
 
 // Stages generation g (sets every key it holds, removes every other); the caller flushes.
 inline void write(pe::StoreFile& s, int g) {
-  Values want = expected(g);
-  auto put = [&](const std::string& key) {
-    auto it = want.find(key);
-    if (it == want.end()) {
+  for (size_t slot = 0; slot < names().size(); ++slot) {
+    const std::string& key = names()[slot];
+    auto v = valueOf(g, int(slot));
+    if (!v) {
       s.removeKey(key);
-    } else if (it->second.type == Type::Int) {
-      s.setIntegerForKey(key, int(it->second.number));
-    } else if (it->second.type == Type::Float) {
-      s.setFloatForKey(key, float(it->second.number));
+    } else if (v->type == Type::Int) {
+      s.setIntegerForKey(key, int(v->number));
+    } else if (v->type == Type::Float) {
+      s.setFloatForKey(key, float(v->number));
     } else {
-      s.setBoolForKey(key, it->second.number != 0);
+      s.setBoolForKey(key, v->number != 0);
     }
-  };
-  put("GENERATION");
-  put("ODD");
-  for (int i = 0; i < kKeys; ++i) put(keyName(i));
-  for (int j = 0; j < kPadMax; ++j) put(padName(j));
+  }
 }
 
 // The generation the store holds (0 when empty), or -1 when it holds no whole generation; `why`
@@ -82,24 +94,31 @@ inline int read(pe::StoreFile& s, std::string& why) {
     return -1;
   }
   int g = int(gen->second.number);
-  Values want = expected(g);
-  for (const auto& [key, v] : want) {
+  size_t present = 0;
+  for (size_t slot = 0; slot < names().size(); ++slot) {
+    const std::string& key = names()[slot];
+    auto want = valueOf(g, int(slot));
     auto it = got.find(key);
-    if (it == got.end()) {
-      why = "generation " + std::to_string(g) + " without " + key;
+    std::string at = "generation " + std::to_string(g) + " with " + key;
+    if (!want && it != got.end()) {
+      why = at + " left over";
       return -1;
     }
-    if (it->second.type != v.type || it->second.number != v.number) {
-      why = "generation " + std::to_string(g) + " with " + key + " = " +
-            std::to_string(it->second.number) + " (wanted " + std::to_string(v.number) + ")";
+    if (!want) continue;
+    ++present;
+    if (it == got.end()) {
+      why = at + " missing";
+      return -1;
+    }
+    if (it->second.type != want->type || it->second.number != want->number) {
+      why = at + " = " + std::to_string(it->second.number) + " (wanted " +
+            std::to_string(want->number) + ")";
       return -1;
     }
   }
-  for (const auto& [key, v] : got) {
-    if (!want.count(key)) {
-      why = "generation " + std::to_string(g) + " with " + key + " left over";
-      return -1;
-    }
+  if (got.size() != present) {
+    why = "generation " + std::to_string(g) + " with keys of no generation";
+    return -1;
   }
   return g;
 }
