@@ -20,6 +20,7 @@ class TricksFrame : public pe::Layer {
     const char* logBefore = nullptr;  // debug lines around the hint, where a room writes them
     const char* logAfter = nullptr;
   };
+
   // ---- Voice lines ----
   void IdealTrickSound();       // the reminder, every 10 s until the first judged gesture
   void AppreciationSound();     // praise, 1 s after a right answer
@@ -39,6 +40,9 @@ class TricksFrame : public pe::Layer {
   int trick() const { return trick_; }
   bool pandaReady() const { return isPandaReady; }
 
+ protected:
+  friend struct TricksProbe;  // the tests' reader of the nodes a child sees only as pictures
+
   // ---- Nodes ----
   pe::Sprite* background = nullptr;
   pe::Sprite* photoFrame = nullptr;
@@ -53,7 +57,6 @@ class TricksFrame : public pe::Layer {
   pe::MenuItemImage* backButton = nullptr;
   pe::Menu* backMenu = nullptr;
 
- protected:
   // What the two rooms differ in.
   struct Room {
     SceneId id;

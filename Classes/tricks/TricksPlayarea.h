@@ -33,6 +33,9 @@ class TricksPlayarea : public SceneLayer<TricksPlayarea, TricksFrame> {
   void DenyPandaAnimation();  // refusal, tricks 5 and 7
   void DenyPandaAnimTrick8();
 
+ private:
+  friend struct TricksProbe;
+
   // ---- The standing panda ----
   pe::LayerColor* bodyFrame = nullptr;
   pe::LayerColor* torsoFrame = nullptr;
@@ -62,7 +65,6 @@ class TricksPlayarea : public SceneLayer<TricksPlayarea, TricksFrame> {
   pe::Sprite* rightEyelid = nullptr;
   SwipeGestureRecognizer* swipeUp = nullptr;  // trick 8 only
 
- private:
   void buildPanda();
   void wrongAnswer();
 

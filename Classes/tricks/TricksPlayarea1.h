@@ -28,11 +28,13 @@ class TricksPlayarea1 : public SceneLayer<TricksPlayarea1, TricksFrame> {
   void didSwipeUp(pe::Ref* info);
   void didSwipeDown(pe::Ref* info);
 
+ private:
+  friend struct TricksProbe;
+
   Panda* panda = nullptr;
   TapGestureRecognizer* doubleTap = nullptr;    // Rotate only
   SwipeGestureRecognizer* swipeDown = nullptr;  // Play Dead only
 
- private:
   void beforeReady() override;  // the panda back to its normal pose
   void rightAnswer();
   void wrongAnswer();

@@ -7,6 +7,57 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "tricks/TricksFrame.h"
+#include "tricks/TricksPlayarea.h"
+#include "tricks/TricksPlayarea1.h"
+
+class Panda;
+class SwipeGestureRecognizer;
+class TapGestureRecognizer;
+
+// The tests' reader of the nodes a play area keeps to itself: TricksProbe(area).bodyFrame.
+struct TricksProbe {
+  explicit TricksProbe(TricksFrame* f)
+      : trickLabel(f->trickLabel),
+        titleBoard(f->titleBoard),
+        tapMarker(f->tapMarker),
+        oneFingerHand(f->oneFingerHand),
+        twoFingerHand(f->twoFingerHand),
+        sidewaysHand(f->sidewaysHand) {}
+  explicit TricksProbe(TricksPlayarea* a) : TricksProbe(static_cast<TricksFrame*>(a)) {
+    bodyFrame = a->bodyFrame;
+    leftStandingLeg = a->leftStandingLeg;
+    leftSittingLeg = a->leftSittingLeg;
+    rightSittingLeg = a->rightSittingLeg;
+    leftSittingUpperLeg = a->leftSittingUpperLeg;
+    rightSittingUpperLeg = a->rightSittingUpperLeg;
+    leftEyeShut = a->leftEyeShut;
+    leftEyeClosed = a->leftEyeClosed;
+    rightEyelid = a->rightEyelid;
+    leftHand = a->leftHand;
+    rightHand = a->rightHand;
+    swipeUp = a->swipeUp;
+  }
+  explicit TricksProbe(TricksPlayarea1* a) : TricksProbe(static_cast<TricksFrame*>(a)) {
+    panda = a->panda;
+    doubleTap = a->doubleTap;
+    swipeDown = a->swipeDown;
+  }
+
+  pe::Label* trickLabel;
+  pe::Sprite *titleBoard, *tapMarker, *oneFingerHand, *twoFingerHand, *sidewaysHand;
+  // The standing panda.
+  pe::LayerColor* bodyFrame = nullptr;
+  pe::Sprite *leftStandingLeg = nullptr, *leftSittingLeg = nullptr, *rightSittingLeg = nullptr,
+             *leftSittingUpperLeg = nullptr, *rightSittingUpperLeg = nullptr,
+             *leftEyeShut = nullptr, *leftEyeClosed = nullptr, *rightEyelid = nullptr,
+             *leftHand = nullptr, *rightHand = nullptr;
+  SwipeGestureRecognizer* swipeUp = nullptr;
+  // The seated panda's room.
+  Panda* panda = nullptr;
+  TapGestureRecognizer* doubleTap = nullptr;
+  SwipeGestureRecognizer* swipeDown = nullptr;
+};
 #include "engine/backend/director.h"
 
 class TricksTest : public GameTest {

@@ -51,14 +51,15 @@ class PlayareaTest : public TricksTest {
     int n = 0;
     for (int f = 0; f < int(seconds * 60 + 0.5); ++f) {
       frames(1);
-      Sprite* hand = area()->oneFingerHand;
+      Sprite* hand = TricksProbe(area()).oneFingerHand;
       n += hand->getPosition() == start && hand->getOpacity() == 0 &&
            hand->getNumberOfRunningActions() > 0;
     }
     return n;
   }
   bool sitting() {
-    return area()->leftSittingLeg->isVisible() && !area()->leftStandingLeg->isVisible();
+    return TricksProbe(area()).leftSittingLeg->isVisible() &&
+           !TricksProbe(area()).leftStandingLeg->isVisible();
   }
 };
 
@@ -71,34 +72,35 @@ TEST_F(PlayareaTest, OpensWithTheGreetingAndTheStandingPanda) {
   EXPECT_EQ(platformCount("hideMore"), 1);
   EXPECT_EQ(platformCount("multitouchon"), 0);
   EXPECT_EQ(effects(), std::vector<std::string>{kReminder});
-  EXPECT_EQ(a->trickLabel->getString(), "Sit Down");
+  EXPECT_EQ(TricksProbe(a).trickLabel->getString(), "Sit Down");
   EXPECT_TRUE(a->isKeypadEnabled());
   EXPECT_TRUE(a->pandaReady());
-  EXPECT_FLOAT_EQ(a->bodyFrame->getScaleX(), 1.3f);
-  EXPECT_EQ(a->bodyFrame->getPosition(), Vec2(2, 47));
-  EXPECT_TRUE(a->leftStandingLeg->isVisible());
-  for (Sprite* s : {a->leftSittingLeg, a->rightSittingLeg, a->leftSittingUpperLeg,
-                    a->rightSittingUpperLeg, a->leftEyeShut, a->leftEyeClosed}) {
+  EXPECT_FLOAT_EQ(TricksProbe(a).bodyFrame->getScaleX(), 1.3f);
+  EXPECT_EQ(TricksProbe(a).bodyFrame->getPosition(), Vec2(2, 47));
+  EXPECT_TRUE(TricksProbe(a).leftStandingLeg->isVisible());
+  for (Sprite* s : {TricksProbe(a).leftSittingLeg, TricksProbe(a).rightSittingLeg,
+                    TricksProbe(a).leftSittingUpperLeg, TricksProbe(a).rightSittingUpperLeg,
+                    TricksProbe(a).leftEyeShut, TricksProbe(a).leftEyeClosed}) {
     EXPECT_FALSE(s->isVisible());
   }
-  EXPECT_TRUE(a->rightEyelid->isFlipX());
-  EXPECT_EQ(a->oneFingerHand->getOpacity(), 0);
-  EXPECT_EQ(a->swipeUp, nullptr);
+  EXPECT_TRUE(TricksProbe(a).rightEyelid->isFlipX());
+  EXPECT_EQ(TricksProbe(a).oneFingerHand->getOpacity(), 0);
+  EXPECT_EQ(TricksProbe(a).swipeUp, nullptr);
 }
 
 TEST_F(PlayareaTest, DanceStartsWithTheHandsUpMultiTouchOnAndARecognizerForUpSwipes) {
   levelNo = 8;
   runScene(SceneId::TricksPlayarea);
   TricksPlayarea* a = area();
-  EXPECT_EQ(a->trickLabel->getString(), "Dance");
+  EXPECT_EQ(TricksProbe(a).trickLabel->getString(), "Dance");
   EXPECT_EQ(platformCount("multitouchon"), 1);
   EXPECT_TRUE(pe::backend::touchDispatcher().isMultiTouch());
-  EXPECT_FLOAT_EQ(a->rightHand->getRotation(), 100);
-  EXPECT_FLOAT_EQ(a->leftHand->getRotation(), -100);
-  EXPECT_EQ(a->leftHand->getLocalZOrder(), 50);
-  ASSERT_NE(a->swipeUp, nullptr);
-  EXPECT_EQ(a->swipeUp->getDirection(), SwipeGestureRecognizer::SwipeUp);
-  EXPECT_TRUE(a->swipeUp->getCancelsTouchesInView());
+  EXPECT_FLOAT_EQ(TricksProbe(a).rightHand->getRotation(), 100);
+  EXPECT_FLOAT_EQ(TricksProbe(a).leftHand->getRotation(), -100);
+  EXPECT_EQ(TricksProbe(a).leftHand->getLocalZOrder(), 50);
+  ASSERT_NE(TricksProbe(a).swipeUp, nullptr);
+  EXPECT_EQ(TricksProbe(a).swipeUp->getDirection(), SwipeGestureRecognizer::SwipeUp);
+  EXPECT_TRUE(TricksProbe(a).swipeUp->getCancelsTouchesInView());
 }
 
 struct Gesture {
@@ -145,17 +147,18 @@ TEST_F(PlayareaTest, TwoFingersAreNoSitDown) {
 
 TEST_F(PlayareaTest, JumpIsAStraightSwipeUp) {
   open(7);
-  Vec2 rest = area()->bodyFrame->getPosition();
+  Vec2 rest = TricksProbe(area()).bodyFrame->getPosition();
   swipe({539, 205}, {0, 117});
   EXPECT_TRUE(played("View 7  emotion eye close.mp3"));
   EXPECT_FALSE(played("View 7  emotion eye open.mp3"));
   wait(0.15);
   EXPECT_TRUE(played("View 7  emotion eye open.mp3"));
-  EXPECT_TRUE(area()->leftEyeShut->isVisible());  // eyes shut for the leap
+  EXPECT_TRUE(TricksProbe(area()).leftEyeShut->isVisible());  // eyes shut for the leap
   wait(0.3);
-  EXPECT_GT(area()->bodyFrame->getPositionY(), rest.y + 100);
+  EXPECT_GT(TricksProbe(area()).bodyFrame->getPositionY(), rest.y + 100);
   wait(0.6);
-  EXPECT_NEAR(area()->bodyFrame->getPositionY(), rest.y, 6);  // down again (the breath aside)
+  EXPECT_NEAR(TricksProbe(area()).bodyFrame->getPositionY(), rest.y,
+              6);  // down again (the breath aside)
   open(7);
   swipe({539, 322}, {0, -117});
   EXPECT_FALSE(played("View 7  emotion eye close.mp3"));
@@ -243,9 +246,9 @@ TEST_F(PlayareaTest, HandHintComesEverySecondAfterAWrongAnswerAndEndsAfterARight
   EXPECT_EQ(hintsDuring(9.1, start), 3);  // at 3, 6 and 9 s
   swipe(start, {0, 100});                 // wrong: from now on every second
   EXPECT_EQ(hintsDuring(4.05, start), 4);
-  EXPECT_GT(area()->oneFingerHand->getOpacity(), 0);  // a hint on its way
-  swipe(start, {0, -100});                            // right: it goes, and no more come
-  EXPECT_EQ(area()->oneFingerHand->getOpacity(), 0);
+  EXPECT_GT(TricksProbe(area()).oneFingerHand->getOpacity(), 0);  // a hint on its way
+  swipe(start, {0, -100});  // right: it goes, and no more come
+  EXPECT_EQ(TricksProbe(area()).oneFingerHand->getOpacity(), 0);
   EXPECT_EQ(hintsDuring(8, start), 0);
   swipe(start, {0, 100});  // wrong again: back, every second
   EXPECT_EQ(hintsDuring(2.05, start), 2);

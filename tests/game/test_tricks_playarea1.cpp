@@ -55,10 +55,10 @@ TEST_F(Playarea1Test, ThePandaDropsInAfterTwoSeconds) {
   EXPECT_EQ(platformCount("hideMore"), 1);
   EXPECT_TRUE(pe::backend::touchDispatcher().isMultiTouch());
   EXPECT_EQ(effects(), std::vector<std::string>{"let's play some tricks with panda.mp3"});
-  EXPECT_EQ(a->trickLabel->getString(), "Affection");
-  EXPECT_EQ(a->titleBoard->getPosition(), Vec2(502, 762));
-  EXPECT_EQ(a->tapMarker->getPosition(), Vec2(530, 390));
-  Panda* panda = a->panda;
+  EXPECT_EQ(TricksProbe(a).trickLabel->getString(), "Affection");
+  EXPECT_EQ(TricksProbe(a).titleBoard->getPosition(), Vec2(502, 762));
+  EXPECT_EQ(TricksProbe(a).tapMarker->getPosition(), Vec2(530, 390));
+  Panda* panda = TricksProbe(a).panda;
   EXPECT_TRUE(panda->isVisible());
   EXPECT_FLOAT_EQ(panda->getScaleX(), 1.35f);
   EXPECT_EQ(panda->getPosition(), Vec2(498, 1200));
@@ -67,19 +67,19 @@ TEST_F(Playarea1Test, ThePandaDropsInAfterTwoSeconds) {
   EXPECT_EQ(panda->getPosition(), Vec2(498, 1200));
   wait(1);
   EXPECT_EQ(panda->getPosition(), Vec2(536, 150));
-  EXPECT_EQ(a->doubleTap, nullptr);
-  EXPECT_EQ(a->swipeDown, nullptr);
+  EXPECT_EQ(TricksProbe(a).doubleTap, nullptr);
+  EXPECT_EQ(TricksProbe(a).swipeDown, nullptr);
 
   a = open(3);
-  EXPECT_EQ(a->panda->lipsSprite->getImageName(), "lips_6.png");
+  EXPECT_EQ(TricksProbe(a).panda->lipsSprite->getImageName(), "lips_6.png");
   a = open(4);
-  ASSERT_NE(a->doubleTap, nullptr);
-  EXPECT_EQ(a->doubleTap->getNumberOfTapsRequired(), 2u);
-  EXPECT_TRUE(a->doubleTap->getCancelsTouchesInView());
+  ASSERT_NE(TricksProbe(a).doubleTap, nullptr);
+  EXPECT_EQ(TricksProbe(a).doubleTap->getNumberOfTapsRequired(), 2u);
+  EXPECT_TRUE(TricksProbe(a).doubleTap->getCancelsTouchesInView());
   a = open(6);
-  ASSERT_NE(a->swipeDown, nullptr);
-  EXPECT_EQ(a->swipeDown->getDirection(), SwipeGestureRecognizer::SwipeDown);
-  EXPECT_TRUE(a->swipeDown->getCancelsTouchesInView());
+  ASSERT_NE(TricksProbe(a).swipeDown, nullptr);
+  EXPECT_EQ(TricksProbe(a).swipeDown->getDirection(), SwipeGestureRecognizer::SwipeDown);
+  EXPECT_TRUE(TricksProbe(a).swipeDown->getCancelsTouchesInView());
 }
 
 TEST_F(Playarea1Test, OneFingerTricksAreJudgedWhenTheFingerLifts) {
@@ -128,8 +128,8 @@ TEST_F(Playarea1Test, CloseEyesShutsTheLidsAndStopsTheScenesIdleDrive) {
   wait(3);
   EXPECT_TRUE(a->isScheduled(&TricksPlayarea1::playExpretion));
   swipeLeft();
-  EXPECT_FALSE(a->panda->leftEyelid->isVisible());
-  EXPECT_FALSE(a->panda->rightEyelid->isVisible());
+  EXPECT_FALSE(TricksProbe(a).panda->leftEyelid->isVisible());
+  EXPECT_FALSE(TricksProbe(a).panda->rightEyelid->isVisible());
   EXPECT_FALSE(a->isScheduled(&TricksPlayarea1::playExpretion));
   a = open(3);
   swipeRight();
@@ -259,7 +259,8 @@ TEST_F(Playarea1Test, AfterAWrongAnswerTheHintShowsAsEachTrickSays) {
     SCOPED_TRACE(c.trick);
     TricksPlayarea1* a = open(c.trick);
     Sprite* hand =
-        c.trick == 3 ? a->sidewaysHand : (c.trick == 6 ? a->twoFingerHand : a->oneFingerHand);
+        c.trick == 3 ? TricksProbe(a).sidewaysHand
+                     : (c.trick == 6 ? TricksProbe(a).twoFingerHand : TricksProbe(a).oneFingerHand);
     wait(0.5 - 1.0 / 60);
     if (c.trick == 4) {
       runtime().touches(Phase::Began, {{0, {200, 600}}, {1, {260, 600}}});
