@@ -22,12 +22,6 @@ constexpr float kSwing = 3;  // the score board and the timer swing ±3° (ease-
 
 std::string number(int n) { return std::to_string(n); }
 
-// The fitted scale of the design space: one factor for what must keep its shape.
-float fitted() {
-  Vec2 scale = Picture::designScale();
-  return (scale.x + scale.y) / 2;
-}
-
 // The pop of the board's parts: half a second, then up to full size.
 FiniteTimeAction* growAfterHalfASecond(float s) {
   return Sequence::create({DelayTime::create(0.5f), ScaleTo::create(0.2f, s)});
@@ -36,6 +30,11 @@ FiniteTimeAction* growAfterHalfASecond(float s) {
 }  // namespace
 
 MinigameFrame::MinigameFrame(Style style) : style_(style) {}
+
+float MinigameFrame::fittedScale() {
+  Vec2 scale = Picture::designScale();
+  return (scale.x + scale.y) / 2;
+}
 
 std::string MinigameFrame::timeText(int secondsLeft) {
   if (secondsLeft >= 60) return "01:00";
@@ -54,6 +53,7 @@ bool MinigameFrame::init() {
   // Built first, the cover is asked for touches after every button of the frame and the game.
   cover_ = FullScreenCover::add(this, 10);
   Picture::place(this, style_.background, Vec2(512, 384));
+  buildBackdrop();
   buildScoreBoard();
   buildPauseButton();
   buildBoard();
@@ -213,7 +213,7 @@ void MinigameFrame::openBoard(BoardSound sound, bool offerResume, bool lockPause
   cover_.item->setVisible(true);
   boardScore_->setString(number(scoreNo_));
 
-  const float s = fitted();
+  const float s = fittedScale();
   pauseBoard_->runAction(Sequence::create(
       {DelayTime::create(0.5f), ScaleTo::create(0.1f, 0.9f * s), ScaleTo::create(0.1f, s),
        ScaleTo::create(0.1f, 0.9f * s), ScaleTo::create(0.1f, s), ScaleTo::create(0.1f, 0.9f * s),

@@ -49,6 +49,8 @@ class MinigameFrame : public pe::Layer {
 
   // "01:00", "00:59", ..., "00:09", ..., "00:00".
   static std::string timeText(int secondsLeft);
+  // The fitted scale of the design space, (sx + sy) / 2: for what must keep its shape.
+  static float fittedScale();
 
   // ---- Frame operations (every minigame has them under these names) ----
   void pause();                          // opens the pause board (the pause button's call)
@@ -79,6 +81,8 @@ class MinigameFrame : public pe::Layer {
 
  protected:
   // ---- Hooks ----
+  // What lies on the background under the boards (clouds), built right after it.
+  virtual void buildBackdrop() {}
   virtual void buildPlayField() {}
   // The countdown's per-second work, after the time label shows `secondsLeft`.
   virtual void everySecond(int /*secondsLeft*/) {}
