@@ -3,6 +3,7 @@
 #include "app/PlaceholderLayer.h"
 #include "engine/engine.h"
 #include "home/HomeScreen.h"
+#include "minigames/DustRemoveMinigame.h"
 #include "minigames/FruitPuzzleMinigame.h"
 #include "minigames/MiniGames.h"
 #include "title/SplashActivity.h"
@@ -34,7 +35,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::TricksPlayarea1, "TricksPlayarea1", &::TricksPlayarea1::scene, TricksPlayarea},
     {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame},
     {SceneId::Musical, "MusicalMinigame", &placeholder<SceneId::Musical>, Minigame},
-    {SceneId::DustRemove, "DustRemoveMinigame", &placeholder<SceneId::DustRemove>, Minigame},
+    {SceneId::DustRemove, "DustRemoveMinigame", &DustRemoveMinigame::scene, Minigame},
     {SceneId::FlipCard, "FlipCardMinigame", &placeholder<SceneId::FlipCard>, Minigame},
     {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &placeholder<SceneId::FindCorrectNo>,
      Minigame},

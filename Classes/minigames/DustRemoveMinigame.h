@@ -1,0 +1,54 @@
+// Minigame 3: germs with blinking eyes pop up over the upper half of the screen, faster as the
+// countdown runs down, and older ones burst by themselves. The child drags germs into the dust
+// bin, which jumps to a new place now and then; every germ let go in the bin is a point.
+#pragma once
+
+#include <array>
+
+#include "app/SceneLayer.h"
+#include "minigames/MinigameFrame.h"
+
+class DustRemoveMinigame : public SceneLayer<DustRemoveMinigame, MinigameFrame> {
+ public:
+  DustRemoveMinigame();
+
+  static constexpr int kGermCount = 100;
+  // The spawn and burst intervals for the seconds left; false where the tick changes nothing.
+  struct Rates {
+    float spawn, burst;
+  };
+  static bool ratesFor(int secondsLeft, Rates& rates);
+  static constexpr float kBinXs[3] = {860, 626, 380};  // Movebin's r = 1, 2, 3
+
+  void PooRandmPosition();
+  void blastPoo();
+  void Movebin();
+
+  int spawnCount() const { return spawnCount_; }
+
+ private:
+  struct Germ {
+    pe::Sprite* sprite = nullptr;
+    int dragMark = 1;     // 1 while it may be dragged, 0 once it has fallen into the bin
+    bool scored = false;  // counted into the bin since it was last spawned
+  };
+
+  void buildPlayField() override;
+  void everySecond(int secondsLeft) override;
+  void freezeWithBoard(bool frozen) override;
+  void onRoundOver() override;
+  void touchBegan(pe::Vec2 at) override;
+  void touchMoved(pe::Vec2 at) override;
+  void touchEnded(pe::Vec2 at) override;
+
+  void dropIntoBin(Germ& germ);
+
+  std::array<Germ, kGermCount> germs_{};
+  std::array<int, kGermCount> spawnList_{};  // the germ of spawn number 1..99
+  pe::Sprite* bin_ = nullptr;
+  int spawnCount_ = 0;
+  int heldGerm_ = 0;
+  bool isHolding_ = false;
+  bool heldDropped_ = false;  // the held germ fell into the bin during this touch
+  int binCount_ = 0;
+};
