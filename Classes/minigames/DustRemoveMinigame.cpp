@@ -197,7 +197,7 @@ void DustRemoveMinigame::touchEnded(Vec2) {
   ++binCount_;
   if (binCount_ % 3 == 0) {
     char cheer[32];
-    std::snprintf(cheer, sizeof cheer, "correctSound%u.mp3", random32() % 7 + 1);
+    std::snprintf(cheer, sizeof cheer, "correctSound%d.mp3", static_cast<int>(random32() % 7 + 1));
     Sound::play(cheer);
   }
 }
