@@ -66,6 +66,7 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
   {
     GameApplication app;
     pe::sdl::WindowOptions options;
+    options.notice = [](const std::string& line) { pe::log("%s", line.c_str()); };
     status = pe::sdl::runWindow(app, options);
   }
   pe::native::setBackend(nullptr);

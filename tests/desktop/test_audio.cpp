@@ -4,10 +4,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine/backend/audio.h"
 #include "engine/engine.h"
@@ -121,6 +125,40 @@ TEST_F(SoundTest, TheGamesAudioEnginePlaysThroughIt) {
   EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
   audio.stopEffect(id);
   EXPECT_FALSE(sound->isEffectPlaying(id));
+}
+
+// Looking for a real device where there is none, the sound libraries print a page of messages of
+// their own; the player sees none of it, and the reason comes back in one line.
+TEST(SoundDevice, OpeningItPrintsNothingAndAFailureSaysWhyInOneLine) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  std::FILE* capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  std::fflush(stderr);
+  int err = ::dup(STDERR_FILENO);
+  ::dup2(::fileno(capture), STDERR_FILENO);
+  auto sound = std::make_unique<sdl::SdlAudioBackend>();
+  std::fflush(stderr);
+  ::dup2(err, STDERR_FILENO);
+  ::close(err);
+  std::string printed;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) printed.push_back(char(c));
+  std::fclose(capture);
+  bool open = sound->isOpen();
+  std::string failure = sound->failure();
+  sound.reset();
+  if (before) {
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  EXPECT_EQ(printed, "");
+  if (!open) {
+    EXPECT_NE(failure, "");
+    EXPECT_EQ(failure.find('\n'), std::string::npos);
+  }
 }
 
 }  // namespace

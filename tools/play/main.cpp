@@ -9,6 +9,7 @@
 #include "app/GameApplication.h"
 #include "app/SceneFlow.h"
 #include "bridge/DesktopPlatformSide.h"
+#include "engine/backend/base.h"
 #include "engine/backend/director.h"
 #include "engine/backend/native.h"
 #include "engine/backend/store_file.h"
@@ -19,10 +20,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: panda-play [--resources DIR] [--store FILE] [--size WxH] [--software]\n"
-    "                  [--scene NAME] [--bench-frames N]\n"
+    "                  [--scene NAME] [--bench-frames N] [--log]\n"
     "  --scene NAME        start at a scene (splash, title, home, minigames, tricks, ... or its\n"
     "                      class name) instead of the splash screen\n"
-    "  --bench-frames N    run N frames, print the drawing times and quit\n";
+    "  --bench-frames N    run N frames, print the drawing times and quit\n"
+    "  --log               print the game's debug log on standard error\n";
 
 struct SceneName {
   const char* alias;
@@ -66,7 +68,7 @@ bool findScene(const std::string& name, SceneId& out) {
 int main(int argc, char** argv) {
   pe::sdl::WindowOptions options;
   std::string resources, store;
-  bool haveScene = false;
+  bool haveScene = false, showLog = false;
   SceneId scene = SceneId::Splash;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
       resources = value();
     } else if (arg == "--store") {
       store = value();
+    } else if (arg == "--log") {
+      showLog = true;
     } else if (arg == "--software") {
       options.software = true;
     } else if (arg == "--size") {
@@ -108,6 +112,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The debug log is for developers: a line a second would bury what the player needs to see.
+  if (!showLog) pe::setLogSink([](const std::string&) {});
   if (!resources.empty()) pe::FileUtils::getInstance().setResourceRoot(resources);
   // The store lives in the writable directory unless a file is given; a default one that cannot
   // be opened leaves the values in memory for this run (logged), a given one is an error.
@@ -135,5 +141,6 @@ int main(int argc, char** argv) {
   int status = pe::sdl::runWindow(app, options);
   pe::native::setBackend(nullptr);
   pe::setStoreBackend(nullptr);
+  pe::setLogSink({});
   return status;
 }

@@ -6,8 +6,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base.h"
 
@@ -18,19 +22,45 @@ constexpr int kFirstChannels = 32, kMostChannels = 256;
 int mixerVolume(float v) {
   return int(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+
+// Standard error goes to /dev/null while alive: the sound libraries SDL loads print a page of
+// their own messages when they find no device, and SDL's error says the same in one line.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 SdlAudioBackend::SdlAudioBackend() {
+  QuietStderr quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log("Sound off: no audio (%s)", SDL_GetError());
+      failure_ = std::string("no audio (") + SDL_GetError() + ")";
       return;
     }
     startedAudio_ = true;
   }
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log("Sound off: cannot open the audio device (%s)", Mix_GetError());
+    failure_ = std::string("cannot open the audio device (") + Mix_GetError() + ")";
     return;
   }
   open_ = true;

@@ -15,8 +15,9 @@ namespace pe::sdl {
 
 class SdlAudioBackend : public AudioBackend {
  public:
-  // Opens the audio device (SDL's audio subsystem is started if needed). Without a device it
-  // logs once and every call plays nothing.
+  // Opens the audio device (SDL's audio subsystem is started if needed). What the sound drivers
+  // print while they look for a device is kept off the terminal; without a device every call
+  // plays nothing and failure() says why, in one line.
   SdlAudioBackend();
   ~SdlAudioBackend() override;
   SdlAudioBackend(const SdlAudioBackend&) = delete;
@@ -32,6 +33,7 @@ class SdlAudioBackend : public AudioBackend {
   void setEffectsVolume(float v) override;
 
   bool isOpen() const { return open_; }
+  const std::string& failure() const { return failure_; }
   // Whether the effect with this id is still sounding.
   bool isEffectPlaying(unsigned id) const;
   bool isMusicPlaying() const;
@@ -42,6 +44,7 @@ class SdlAudioBackend : public AudioBackend {
   Mix_Chunk* chunk(const std::string& path);
   int channelOf(unsigned id) const;
   bool open_ = false;
+  std::string failure_;
   bool startedAudio_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::set<std::string> broken_;

@@ -76,6 +76,14 @@ int runWindow(Application& app, const WindowOptions& options) {
   setTextBackend(std::make_shared<SdlTextBackend>(SdlTextBackend::Measure::Real));
   auto audio = std::make_shared<SdlAudioBackend>();
   setAudioBackend(audio);
+  if (!audio->isOpen()) {
+    std::string line = "Sound off: " + audio->failure();
+    if (options.notice) {
+      options.notice(line);
+    } else {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  }
 
   Director& director = Director::getInstance();
   DirectorSink sink(&app);

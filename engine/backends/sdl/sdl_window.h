@@ -15,6 +15,8 @@ struct WindowOptions {
   bool software = false;           // the software renderer even where a GPU one exists
   // Called once after the first frame (a developer's start scene, say).
   std::function<void()> afterFirstFrame;
+  // What the player should know, once: the sound is off, and why. Default: standard error.
+  std::function<void(const std::string&)> notice;
 };
 
 // Opens the window, installs the drawing, text and audio back ends, launches the application
