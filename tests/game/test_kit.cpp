@@ -114,7 +114,8 @@ TEST_F(KitTest, ShownCoverTakesTheTouchesOfWhatLiesUnderIt) {
   counter->autorelease();
   counter->setTouchEnabled(true);
   director().runWithScene(sceneWith(counter));
-  FullScreenCover cover = FullScreenCover::add(counter, 10);
+  // A small picture, so that only the stretch makes it cover the corners.
+  FullScreenCover cover = FullScreenCover::add(counter, 10, "phot-frame.png");
   frames(1);
   EXPECT_FALSE(cover.item->isVisible());
   EXPECT_EQ(cover.item->getParent(), cover.menu);
