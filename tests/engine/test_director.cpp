@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "core_fixture.h"
 #include "engine/actions.h"
@@ -360,6 +361,34 @@ TEST_F(DirectorTest, StoppingAnimationFreezesTimeAndTimersAndStartingResumesExac
   rt.frames(1);
   EXPECT_EQ(p->runs.size(), 1u);
   EXPECT_EQ(director().frameTimeMillis(), 1017);  // 61 frames of game time
+}
+
+TEST_F(DirectorTest, TasksFromOtherThreadsRunOnTheMainThreadOnceEachInTheirOrder) {
+  director().runWithScene(Scene::create());
+  rt.frames(1);
+  constexpr int kThreads = 4, kTasks = 500;
+  std::vector<std::vector<int>> ran(kThreads);  // touched on the main thread only
+  bool offMain = false;
+  const auto main = std::this_thread::get_id();
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kTasks; ++i) {
+        director().runOnMainThread([&, t, i] {
+          offMain = offMain || std::this_thread::get_id() != main;
+          ran[t].push_back(i);
+        });
+      }
+    });
+  }
+  rt.frames(10);  // frames run while the threads queue
+  for (auto& s : senders) s.join();
+  rt.frames(1);
+  EXPECT_FALSE(offMain);
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(ran[t].size(), size_t(kTasks)) << "thread " << t;
+    for (int i = 0; i < kTasks; ++i) EXPECT_EQ(ran[t][i], i);
+  }
 }
 
 TEST_F(DirectorTest, ConvertToGLStretchesEachAxisAndFlipsY) {

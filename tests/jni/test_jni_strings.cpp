@@ -1,6 +1,8 @@
 // Text between the game's UTF-8 and Java's UTF-16, without a JVM.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "jni/jni_strings.h"
 
 using pe::jni::utf16ToUtf8;
@@ -59,4 +61,22 @@ TEST(JniStringsTest, EveryCodePointSurvivesTheRoundTrip) {
     }
   }
   EXPECT_EQ(utf8ToUtf16(utf16ToUtf8(all)), all);
+}
+
+TEST(JniStringsTest, AnyBytesGiveWellFormedUtf16ThatComesBackUnchanged) {
+  std::mt19937 random(16);
+  for (int n = 0; n < 20000; ++n) {
+    std::string bytes(random() % 12, '\0');
+    for (char& c : bytes) c = char(random() % 4 == 0 ? random() % 0x80 : 0x80 + random() % 0x80);
+    std::u16string text = utf8ToUtf16(bytes);
+    for (size_t i = 0; i < text.size(); ++i) {  // every surrogate in a pair
+      if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
+        ASSERT_TRUE(i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF);
+        ++i;
+      } else {
+        ASSERT_FALSE(text[i] >= 0xDC00 && text[i] <= 0xDFFF);
+      }
+    }
+    ASSERT_EQ(utf8ToUtf16(utf16ToUtf8(text)), text) << testing::PrintToString(bytes);
+  }
 }
