@@ -110,24 +110,26 @@ TEST_P(JniCallbackTest, TheBannerHeightBecomesTheReportTheSceneFollows) {
 
 TEST_P(JniCallbackTest, TheAdvertisementFlagsAreStoredAndFlushedWithAMessageBox) {
   SCOPED_TRACE(name(GetParam()));
-  size_t mark = storeWrites().size();
-  send("isAdColonyAdAvailable");
-  EXPECT_FALSE(demoClass::isAdcolonyAdAvailable());
-  frames(1);
-  EXPECT_EQ(writesSince(mark), (std::vector<std::string>{"set isAdColonyAdAvailable 1", "flush"}));
-  EXPECT_EQ(takeRecords(), (std::vector<std::string>{
-                               "EngineActivity.showMessageBox(AdColony ad Available, AdColony "
-                               "ad Available)"}));
-  EXPECT_EQ(lastJavaThread(), "main");  // the box is asked for from the main thread
-
-  mark = storeWrites().size();
-  send("AdColonyVideoShown");
-  EXPECT_TRUE(demoClass::isAdcolonyAdAvailable());
-  frames(1);
-  EXPECT_EQ(writesSince(mark), (std::vector<std::string>{"set isAdColonyAdAvailable 0", "flush"}));
-  EXPECT_EQ(takeRecords(), (std::vector<std::string>{
-                               "EngineActivity.showMessageBox(AdColony Video Compelte, AdColony "
-                               "Video Compelte)"}));
+  struct Flag {
+    const char* callback;
+    bool available;
+    const char* box;  // title and text
+  };
+  for (const Flag& f : {Flag{"isAdColonyAdAvailable", true, "AdColony ad Available"},
+                        Flag{"AdColonyVideoShown", false, "AdColony Video Compelte"}}) {
+    SCOPED_TRACE(f.callback);
+    size_t mark = storeWrites().size();
+    send(f.callback);
+    EXPECT_NE(demoClass::isAdcolonyAdAvailable(), f.available);  // not before the next frame
+    frames(1);
+    EXPECT_EQ(writesSince(mark),
+              (std::vector<std::string>{
+                  std::string("set isAdColonyAdAvailable ") + (f.available ? "1" : "0"), "flush"}));
+    EXPECT_EQ(takeRecords(),
+              (std::vector<std::string>{std::string("EngineActivity.showMessageBox(") + f.box +
+                                        ", " + f.box + ")"}));
+    EXPECT_EQ(lastJavaThread(), "main");  // the box is asked for from the main thread
+  }
 }
 
 TEST_P(JniCallbackTest, TheEndOfAShareIsLoggedOnTheMainThread) {
