@@ -40,20 +40,16 @@ bool TricksPlayarea::init() {
     log("Trick %d is not taught here: Sit Down instead", trick);
     trick = 5;
   }
-  Room room;
-  room.id = SceneId::TricksPlayarea;
-  room.screenName = "Kiwozi_TricksPlayarea";
-  room.trick = trick;
-  room.board = Vec2(522, 762);
-  room.tapMarker = Vec2(517, 339);
-  room.twoFingerMarker = Vec2(512, 348);
-  if (trick == 8) {
-    room.hint = {"Hand2fingers.png", Vec2(539, 205), Vec2(539, 322)};
-  } else if (trick == 7) {
-    room.hint = {"Hand1finger.png", Vec2(539, 205), Vec2(539, 322)};
-  } else {
-    room.hint = {"Hand1finger.png", Vec2(539, 322), Vec2(539, 205)};
-  }
+  const Vec2 low(539, 205), high(539, 322);
+  const Room room{.id = SceneId::TricksPlayarea,
+                  .screenName = "Kiwozi_TricksPlayarea",
+                  .trick = trick,
+                  .board = {522, 762},
+                  .tapMarker = {517, 339},
+                  .twoFingerMarker = {512, 348},
+                  .hint = trick == 8   ? HandHint{"Hand2fingers.png", low, high}
+                          : trick == 7 ? HandHint{"Hand1finger.png", low, high}
+                                       : HandHint{"Hand1finger.png", high, low}};
   openRoom(room);
   buildPanda();
   addHintPictures(room);
@@ -219,21 +215,14 @@ void TricksPlayarea::showStandingLegs(bool standing) {
   }
 }
 
-void TricksPlayarea::openEyes() {
-  leftEyeShut->setVisible(false);
-  rightEyeShut->setVisible(false);
+// Open: the eye-backs, pupils and eyelid overlays show over the hidden shut-eye pictures;
+// shut: the reverse.
+void TricksPlayarea::showEyes(bool open) {
+  leftEyeShut->setVisible(!open);
+  rightEyeShut->setVisible(!open);
   for (Sprite* s :
        {leftEyeball, rightEyeball, leftEyeBack, rightEyeBack, leftEyelid, rightEyelid}) {
-    s->setVisible(true);
-  }
-}
-
-void TricksPlayarea::closeEyes() {
-  leftEyeShut->setVisible(true);
-  rightEyeShut->setVisible(true);
-  for (Sprite* s :
-       {leftEyeball, rightEyeball, leftEyeBack, rightEyeBack, leftEyelid, rightEyelid}) {
-    s->setVisible(false);
+    s->setVisible(open);
   }
 }
 
@@ -281,7 +270,7 @@ void TricksPlayarea::shakeHead() {
                      2));
   bodyFrame->runAction(M::andBack(MoveBy::create(0.1f, Vec2(0, 25 * Picture::designScale().y))));
   headFrame->setAnchorPoint(Vec2(0.5f, 0.5f));
-  closeEyes();
+  showEyes(false);
   holdMouth(2);
 }
 
@@ -289,7 +278,7 @@ void TricksPlayarea::shakeHead() {
 
 void TricksPlayarea::IdealAnimation() {
   showStandingLegs(true);
-  openEyes();
+  showEyes(true);
   blink();
   wagHead(2);
   flickEars();
@@ -303,7 +292,7 @@ void TricksPlayarea::IdealAnimation() {
 void TricksPlayarea::idealAnimTrick8() {
   leftEyeClosed->setVisible(false);
   rightEyeClosed->setVisible(false);
-  openEyes();
+  showEyes(true);
   blink();
   wagHead(2);
   flickEars();
@@ -313,7 +302,7 @@ void TricksPlayarea::idealAnimTrick8() {
 
 void TricksPlayarea::SitPandaAnimation() {
   unschedule(&TricksPlayarea::IdealAnimation);
-  openEyes();
+  showEyes(true);
   blink();
   lipsSprite->setTexture("lips_4.png");
   Vec2 scale = Picture::designScale();
@@ -334,7 +323,7 @@ void TricksPlayarea::SitPandaAnimation() {
 
 void TricksPlayarea::JumpPandaAnim() {
   unschedule(&TricksPlayarea::IdealAnimation);
-  closeEyes();
+  showEyes(false);
   Sound::play("View 7  emotion eye open.mp3");
   headFrame->runAction(Sequence::create(
       {RotateTo::create(0.5f, -10), RotateTo::create(0.5f, 10),
@@ -358,7 +347,7 @@ void TricksPlayarea::JumpPandaAnim() {
 
 void TricksPlayarea::DancePanda() {
   unschedule(&TricksPlayarea::idealAnimTrick8);
-  openEyes();
+  showEyes(true);
   blink();
   headFrame->runAction(
       Repeat::create(Sequence::create({DelayTime::create(0.3f), RotateTo::create(0.5f, -4),

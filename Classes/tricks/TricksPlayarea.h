@@ -69,8 +69,7 @@ class TricksPlayarea : public SceneLayer<TricksPlayarea, TricksFrame> {
   void wrongAnswer();
 
   // Pieces of the animations.
-  void openEyes();
-  void closeEyes();
+  void showEyes(bool open);
   void blink();
   void breathe();
   void wagHead(float degrees);

@@ -65,14 +65,13 @@ bool TricksPlayarea1::init() {
     trick = 1;
   }
   const TrickRow& row = *rowFor(trick);
-  Room room;
-  room.id = SceneId::TricksPlayarea1;
-  room.screenName = "Kiwozi_TricksPlayarea1";
-  room.trick = trick;
-  room.board = Vec2(502, 762);
-  room.tapMarker = Vec2(530, 390);
-  room.twoFingerMarker = Vec2(530, 390);
-  room.hint = row.hint;
+  const Room room{.id = SceneId::TricksPlayarea1,
+                  .screenName = "Kiwozi_TricksPlayarea1",
+                  .trick = trick,
+                  .board = {502, 762},
+                  .tapMarker = {530, 390},
+                  .twoFingerMarker = {530, 390},
+                  .hint = row.hint};
   openRoom(room);
 
   panda = Panda::create();

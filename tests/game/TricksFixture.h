@@ -82,6 +82,26 @@ class TricksTest : public GameTest {
     return n;
   }
   bool played(const std::string& file) { return playCount(file) > 0; }
+  // The play areas' praise and correction lines said since the mark, whichever the draw picked.
+  int praises() {
+    int n = 0;
+    for (const char* line :
+         {"hey very good keep doing it.mp3", "i'm sure the panda is enjoying.mp3", "lovely.mp3",
+          "ok you did a great job.mp3", "so smart.mp3", "the panda is loving it.mp3",
+          "wow so smart.mp3", "wow you're fabulous.mp3", "you genious.mp3"}) {
+      n += playCount(line);
+    }
+    return n;
+  }
+  int corrections() {
+    int n = 0;
+    for (const char* line : {"a aw it's not that way.mp3", "aw what are you doing.mp3",
+                             "see the indication properly.mp3", "that's not correct.mp3",
+                             "that's wrong.mp3", "you going in a  wrong direction.mp3"}) {
+      n += playCount(line);
+    }
+    return n;
+  }
 
   // Fingers (id, start) land in one event, move to start + delta over `frames` frames (one
   // event a frame) and lift together.

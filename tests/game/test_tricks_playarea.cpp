@@ -26,26 +26,6 @@ class PlayareaTest : public TricksTest {
   }
   TricksPlayarea* area() { return runningLayer<TricksPlayarea>(); }
 
-  // The praise and the correction said since the mark, by what the draw picked.
-  int praises() {
-    int n = 0;
-    for (const char* line :
-         {"hey very good keep doing it.mp3", "i'm sure the panda is enjoying.mp3", "lovely.mp3",
-          "ok you did a great job.mp3", "so smart.mp3", "the panda is loving it.mp3",
-          "wow so smart.mp3", "wow you're fabulous.mp3", "you genious.mp3"}) {
-      n += playCount(line);
-    }
-    return n;
-  }
-  int corrections() {
-    int n = 0;
-    for (const char* line : {"a aw it's not that way.mp3", "aw what are you doing.mp3",
-                             "see the indication properly.mp3", "that's not correct.mp3",
-                             "that's wrong.mp3", "you going in a  wrong direction.mp3"}) {
-      n += playCount(line);
-    }
-    return n;
-  }
   // Frames in which a hint set off (the hand stands at its start, still transparent).
   int hintsDuring(double seconds, Vec2 start) {
     int n = 0;

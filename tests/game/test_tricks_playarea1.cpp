@@ -23,15 +23,6 @@ class Playarea1Test : public TricksTest {
     return area();
   }
   TricksPlayarea1* area() { return runningLayer<TricksPlayarea1>(); }
-  int corrections() {
-    int n = 0;
-    for (const char* line : {"a aw it's not that way.mp3", "aw what are you doing.mp3",
-                             "see the indication properly.mp3", "that's not correct.mp3",
-                             "that's wrong.mp3", "you going in a  wrong direction.mp3"}) {
-      n += playCount(line);
-    }
-    return n;
-  }
   bool hasHearts() {
     for (Node* child : area()->getChildren()) {
       auto* p = dynamic_cast<ParticleSystem*>(child);
