@@ -154,31 +154,20 @@ void TricksPlayarea::onTouchesMoved(const TouchSet& touches) {
 void TricksPlayarea::onTouchesEnded(const TouchSet& touches) {
   Vec2 d = travel(touches);
   if (!isPandaReady) return;
-  bool one = touches.count() == 1;
-  switch (trick()) {
-    case 5:
-      if (one && d.y < 0 && straight(d)) {
-        Sound::play("View 8  emotion jump.mp3");
-        scheduleOnce(&TricksPlayarea::SitPandaAnimation, 0.1f);
-        readyAfter(5);
-        judgedRight();
-      } else {
-        wrongAnswer();
-      }
-      break;
-    case 7:
-      if (one && d.y > 0 && straight(d)) {
-        Sound::play("View 7  emotion eye close.mp3");
-        scheduleOnce(&TricksPlayarea::JumpPandaAnim, 0.1f);
-        readyAfter(2);
-        judgedRight();
-      } else {
-        wrongAnswer();
-      }
-      break;
-    default:  // the dance is judged right while the fingers move
-      if (!(touches.count() == 2 && d.y > 0 && straight(d))) wrongAnswer();
-      break;
+  if (trick() == 8) {
+    // The dance is judged right while the fingers move; lifted without that, they were wrong.
+    if (!(touches.count() == 2 && d.y > 0 && straight(d))) wrongAnswer();
+    return;
+  }
+  // Sit Down: one finger straight down; Jump: straight up. The trick starts a moment later.
+  bool sit = trick() == 5;
+  if (touches.count() == 1 && (sit ? d.y < 0 : d.y > 0) && straight(d)) {
+    Sound::play(sit ? "View 8  emotion jump.mp3" : "View 7  emotion eye close.mp3");
+    scheduleOnce(sit ? &TricksPlayarea::SitPandaAnimation : &TricksPlayarea::JumpPandaAnim, 0.1f);
+    readyAfter(sit ? 5 : 2);
+    judgedRight();
+  } else {
+    wrongAnswer();
   }
 }
 

@@ -64,6 +64,15 @@ class TricksTest : public GameTest {
  protected:
   using Phase = pe::TouchPhase;
 
+  // A new play area of class T teaching `trick`, with the records cleared after its opening.
+  template <class T>
+  T* openPlayarea(SceneId id, int trick) {
+    levelNo = trick;
+    runScene(id);
+    clearRecords();
+    return runningLayer<T>();
+  }
+
   void seedPanda(int smile, int energy) {
     auto& s = store();
     s.setBoolForKey(keys::IsFirstRunDone, true);

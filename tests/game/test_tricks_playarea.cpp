@@ -19,10 +19,7 @@ constexpr const char* kReminder = "let's play some tricks with panda.mp3";
 class PlayareaTest : public TricksTest {
  protected:
   TricksPlayarea* open(int trick) {
-    levelNo = trick;
-    runScene(SceneId::TricksPlayarea);
-    clearRecords();
-    return area();
+    return openPlayarea<TricksPlayarea>(SceneId::TricksPlayarea, trick);
   }
   TricksPlayarea* area() { return runningLayer<TricksPlayarea>(); }
 

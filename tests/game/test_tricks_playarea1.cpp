@@ -17,10 +17,7 @@ namespace {
 class Playarea1Test : public TricksTest {
  protected:
   TricksPlayarea1* open(int trick) {
-    levelNo = trick;
-    runScene(SceneId::TricksPlayarea1);
-    clearRecords();
-    return area();
+    return openPlayarea<TricksPlayarea1>(SceneId::TricksPlayarea1, trick);
   }
   TricksPlayarea1* area() { return runningLayer<TricksPlayarea1>(); }
   bool hasHearts() {
