@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,13 @@ namespace storegen {
 using Value = pe::StoreFile::Value;
 using Type = pe::StoreFile::Type;
 using Values = std::map<std::string, Value>;
+
+// A count the long form of a test sets in the environment (scripts/store-torture), or `fallback`.
+inline int envCount(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : fallback;
+}
 
 constexpr int kKeys = 24;     // about the game's own keys, of each type
 constexpr int kPadMax = 240;  // the most extra keys a generation holds

@@ -27,12 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int envCount(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  int n = v ? std::atoi(v) : 0;
-  return n > 0 ? n : fallback;
-}
-
 // The writer as a child process, its reports read from a pipe.
 class Writer {
  public:
@@ -113,7 +107,7 @@ class Writer {
 };
 
 TEST(StoreKills, EveryKillLeavesExactlyOneCompletedGeneration) {
-  const int kills = envCount("PANDA_STORE_KILLS", 40);
+  const int kills = storegen::envCount("PANDA_STORE_KILLS", 40);
   char tmpl[] = "/tmp/pe-kills-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const fs::path dir = tmpl;

@@ -34,14 +34,8 @@ using Cut = PowerLossDisk::Cut;
 
 namespace {
 
-int envCount(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  int n = v ? std::atoi(v) : 0;
-  return n > 0 ? n : fallback;
-}
-
 // The tests' own seeds, moved by PANDA_STORE_SEED for other runs of the long form.
-uint32_t seed(uint32_t own) { return own + uint32_t(envCount("PANDA_STORE_SEED", 0)); }
+uint32_t seed(uint32_t own) { return own + uint32_t(storegen::envCount("PANDA_STORE_SEED", 0)); }
 
 // How far into a run the next cut may fall: as far as the longest run went, learnt from runs
 // that ended before their cut and from cuts that fell near the end of what was allowed.
@@ -217,7 +211,7 @@ std::string readAll(const fs::path& p) {
 }
 
 TEST_F(StorePowerLoss, EveryCutLeavesExactlyOneCompletedFlush) {
-  const int cuts = envCount("PANDA_STORE_CUTS", 500);
+  const int cuts = storegen::envCount("PANDA_STORE_CUTS", 500);
   std::mt19937 gen(seed(7));
   PowerLossDisk disk(seed(11));
   Tally t = flushRuns(disk, cuts, gen);
@@ -229,7 +223,7 @@ TEST_F(StorePowerLoss, EveryCutLeavesExactlyOneCompletedFlush) {
 
 TEST_F(StorePowerLoss, EveryCutAtTheFirstOpenOfAnOldStoreKeepsItsLastFlush) {
   constexpr int kOld = 103;  // the most keys: the store spans several pages
-  const int cuts = envCount("PANDA_STORE_CUTS", 500);
+  const int cuts = storegen::envCount("PANDA_STORE_CUTS", 500);
   // The templates, made without the cutting disk: a clean old store, and the same store caught
   // in the middle of its next flush (pages of it already in the file, the journal beside it).
   const fs::path clean = dir_ / "old-clean.sqlite3", midFlush = dir_ / "old-mid.sqlite3";
