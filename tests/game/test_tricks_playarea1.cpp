@@ -272,6 +272,18 @@ TEST_F(Playarea1Test, AfterAWrongAnswerTheHintShowsAsEachTrickSays) {
   }
 }
 
+TEST_F(Playarea1Test, ATrickNotTaughtInARoomFallsBackToItsFirst) {
+  // Started straight at a room (panda-play --scene), or with a number from elsewhere.
+  for (int trick : {0, 5, 9}) {
+    SCOPED_TRACE(trick);
+    EXPECT_EQ(TricksProbe(open(trick)).trickLabel->getString(), "Close Eyes");
+    EXPECT_EQ(
+        TricksProbe(openPlayarea<TricksPlayarea>(SceneId::TricksPlayarea, trick == 5 ? 1 : trick))
+            .trickLabel->getString(),
+        "Sit Down");
+  }
+}
+
 TEST_F(Playarea1Test, BackKeyLeadsToTheTricksMenuAndSwitchesMultiTouchOff) {
   open(2);
   back();
