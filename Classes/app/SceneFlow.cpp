@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "home/HomeScreen.h"
 #include "minigames/DustRemoveMinigame.h"
+#include "minigames/FlipCardMinigame.h"
 #include "minigames/FruitPuzzleMinigame.h"
 #include "minigames/MiniGames.h"
 #include "title/SplashActivity.h"
@@ -36,7 +37,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame},
     {SceneId::Musical, "MusicalMinigame", &placeholder<SceneId::Musical>, Minigame},
     {SceneId::DustRemove, "DustRemoveMinigame", &DustRemoveMinigame::scene, Minigame},
-    {SceneId::FlipCard, "FlipCardMinigame", &placeholder<SceneId::FlipCard>, Minigame},
+    {SceneId::FlipCard, "FlipCardMinigame", &FlipCardMinigame::scene, Minigame},
     {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &placeholder<SceneId::FindCorrectNo>,
      Minigame},
     {SceneId::Ant, "AntMinigame", &placeholder<SceneId::Ant>, Minigame},
