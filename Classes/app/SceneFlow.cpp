@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "home/HomeScreen.h"
 #include "minigames/DustRemoveMinigame.h"
+#include "minigames/FindTheDifferenceMinigame.h"
 #include "minigames/FlipCardMinigame.h"
 #include "minigames/FruitPuzzleMinigame.h"
 #include "minigames/MiniGames.h"
@@ -41,8 +42,8 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &placeholder<SceneId::FindCorrectNo>,
      Minigame},
     {SceneId::Ant, "AntMinigame", &placeholder<SceneId::Ant>, Minigame},
-    {SceneId::FindTheDifference, "FindTheDifferenceMinigame",
-     &placeholder<SceneId::FindTheDifference>, Minigame},
+    {SceneId::FindTheDifference, "FindTheDifferenceMinigame", &FindTheDifferenceMinigame::scene,
+     Minigame},
     {SceneId::BasketFruit, "BasketFruitMinigame", &placeholder<SceneId::BasketFruit>, Minigame},
 };
 
