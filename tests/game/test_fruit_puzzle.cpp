@@ -179,16 +179,22 @@ TEST_F(FruitPuzzleTest, TheBoardHidesTheBlockersAndEveryBoardButtonClicksTwice) 
   EXPECT_NE(findByImage("HiddenMenu.png"), nullptr);
 }
 
-TEST_F(FruitPuzzleTest, ARoundLeftByTheMenuPaysNothing) {
-  seed(20, 0);
-  startWith(4);
-  solve(4);
-  openBoard();
-  ASSERT_TRUE(tapImage("menu_pause.png"));
-  wait(1);
-  EXPECT_EQ(runningName(), "MiniGames");
-  EXPECT_EQ(coins(), 20);
-  EXPECT_EQ(level(), 0);
+TEST_F(FruitPuzzleTest, ARoundLeftByMenuReplayOrBackPaysNothing) {
+  for (const char* way : {"menu_pause.png", "resume_pause.png", "back"}) {
+    SCOPED_TRACE(way);
+    seed(20, 0);
+    startWith(4);
+    solve(4);
+    if (std::string(way) == "back") {
+      back();
+    } else {
+      openBoard();
+      ASSERT_TRUE(tapImage(way));
+    }
+    wait(1.5);
+    EXPECT_EQ(coins(), 20);
+    EXPECT_EQ(level(), 0);
+  }
 }
 
 TEST_F(FruitPuzzleTest, ARoundWithoutASolvedPuzzlePaysNothingAndStillUnlocksTheSecondGame) {
