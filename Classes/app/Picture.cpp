@@ -1,5 +1,7 @@
 #include "app/Picture.h"
 
+#include <cstdio>
+
 #include "engine/director.h"
 
 using namespace pe;
@@ -41,4 +43,15 @@ Vec2 Picture::designScale() {
 Vec2 Picture::designPoint(Vec2 at) {
   Vec2 scale = designScale();
   return Vec2(at.x * scale.x, at.y * scale.y);
+}
+
+float Picture::fittedScale() {
+  Vec2 scale = designScale();
+  return (scale.x + scale.y) / 2;
+}
+
+std::string Picture::numbered(const char* pattern, int n) {
+  char name[128];
+  std::snprintf(name, sizeof name, pattern, n);
+  return name;
 }

@@ -23,4 +23,7 @@ class Picture {
 
   static pe::Vec2 designScale();             // (sx, sy) = (W / 1024, H / 768)
   static pe::Vec2 designPoint(pe::Vec2 at);  // (x · sx, y · sy)
+  static float fittedScale();                // s = (sx + sy) / 2, for what keeps its shape
+  // A numbered file name, "fruit%d.png" with 3: the game's numbered pictures and sounds.
+  static std::string numbered(const char* pattern, int n);
 };
