@@ -1,6 +1,5 @@
 #include "minigames/FindTheDifferenceMinigame.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/ParticleEffect.h"
@@ -17,29 +16,14 @@ constexpr int kMarkZ = 15;         // the tick and the cross, over the cards
 constexpr int kSparkles = 7;       // bursts (and ticks) for a right answer
 constexpr float kEightShift = 70;  // a set of eight stands this far right of the others' places
 
-MinigameFrame::Style findTheDifferenceStyle() {
-  MinigameFrame::Style style;
-  style.id = SceneId::FindTheDifference;
-  style.menuNo = 7;
-  style.background = "minigame9_BACKGROUND.png";
-  style.openingSound = "oddin.mp3";
-  return style;
-}
-
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
-
-float fitted() {
-  Vec2 s = Picture::designScale();
-  return (s.x + s.y) / 2;
-}
+const MinigameFrame::Style kStyle{.id = SceneId::FindTheDifference,
+                                  .menuNo = 7,
+                                  .background = "minigame9_BACKGROUND.png",
+                                  .openingSound = "oddin.mp3"};
 
 }  // namespace
 
-FindTheDifferenceMinigame::FindTheDifferenceMinigame() : SceneLayer(findTheDifferenceStyle()) {}
+FindTheDifferenceMinigame::FindTheDifferenceMinigame() : SceneLayer(kStyle) {}
 
 Vec2 FindTheDifferenceMinigame::place(int card) {
   static const Vec2 places[kCardCount] = {{354, 460}, {525, 460}, {691, 460}, {356, 280},
@@ -49,14 +33,7 @@ Vec2 FindTheDifferenceMinigame::place(int card) {
 }
 
 int FindTheDifferenceMinigame::cardsOf(int setType) {
-  switch (setType) {
-    case 2:
-      return 6;
-    case 4:
-      return 8;
-    default:
-      return 10;
-  }
+  return setType == 2 ? 6 : setType == 4 ? 8 : 10;
 }
 
 int FindTheDifferenceMinigame::setTypeFor(int stageNo) {
@@ -75,7 +52,8 @@ void FindTheDifferenceMinigame::buildPlayField() {
     Vec2 middle(size.width / 2, size.height / 2);
     for (int t = 1; t <= kKindCount; ++t) {
       for (bool odd : {false, true}) {
-        Sprite* a = Picture::create(numbered(odd ? "acessorieOdd%d.png" : "acessorie%d.png", t));
+        Sprite* a =
+            Picture::create(Picture::numbered(odd ? "acessorieOdd%d.png" : "acessorie%d.png", t));
         a->setPosition(middle);
         a->setVisible(false);
         c.sprite->addChild(a);
@@ -155,7 +133,7 @@ void FindTheDifferenceMinigame::rightAnswer() {
   canTap_ = false;
   addPoint();
   Sound::play("OTHER  BUTTON.mp3");
-  Sound::play(numbered("diffrent_right_%d.mp3", (random32() & 1) + 1));
+  Sound::play(Picture::numbered("diffrent_right_%d.mp3", (random32() & 1) + 1));
   Vec2 at = card(oddCard_)->getPosition();
   for (int k = 0; k < kSparkles; ++k) {
     ParticleEffect::add(this, "MagicFruitParticles.plist", at, 0);
@@ -170,8 +148,8 @@ void FindTheDifferenceMinigame::rightAnswer() {
 void FindTheDifferenceMinigame::wrongAnswer(int tapped) {
   canTap_ = false;
   popMark("cancel.png", card(tapped)->getPosition());
-  Sound::play(numbered("diffrent_wrong_%d.mp3", (random32() & 1) + 1));
-  const float s = fitted();
+  Sound::play(Picture::numbered("diffrent_wrong_%d.mp3", (random32() & 1) + 1));
+  const float s = fittedScale();
   for (Card& c : cards_) {
     c.sprite->runAction(Spawn::create(
         {Sequence::create({RotateTo::create(0.3f, 8), RotateTo::create(0.3f, 0)}),
@@ -186,5 +164,5 @@ void FindTheDifferenceMinigame::wrongAnswer(int tapped) {
 void FindTheDifferenceMinigame::popMark(const char* file, Vec2 at) {
   Sprite* mark = Picture::place(this, file, at, kMarkZ);
   mark->setScale(0);
-  mark->runAction(Sequence::create({ScaleTo::create(0.5f, fitted()), RemoveSelf::create()}));
+  mark->runAction(Sequence::create({ScaleTo::create(0.5f, fittedScale()), RemoveSelf::create()}));
 }

@@ -1,6 +1,5 @@
 #include "minigames/FlipCardMinigame.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/ParticleEffect.h"
@@ -14,20 +13,10 @@ namespace {
 constexpr Vec2 kOffScreen(2000, 2000);  // faces wait here until they are dealt
 constexpr float kTurn = 0.2f;           // half a turn: edge-on, or back to full width
 
-MinigameFrame::Style flipCardStyle() {
-  MinigameFrame::Style style;
-  style.id = SceneId::FlipCard;
-  style.menuNo = 4;
-  style.background = "minigame6background.png";
-  style.openingSound = "diffrent_first.mp3";
-  return style;
-}
-
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
+const MinigameFrame::Style kStyle{.id = SceneId::FlipCard,
+                                  .menuNo = 4,
+                                  .background = "minigame6background.png",
+                                  .openingSound = "diffrent_first.mp3"};
 
 // A card turned edge-on (x scale 0) or flat (the design space's scale).
 FiniteTimeAction* edgeOn() { return ScaleTo::create(kTurn, 0, Picture::designScale().y); }
@@ -36,15 +25,9 @@ FiniteTimeAction* flat() {
   return ScaleTo::create(kTurn, s.x, s.y);
 }
 
-// Scale s of the design space, for what keeps its shape (the hit areas).
-float fitted() {
-  Vec2 s = Picture::designScale();
-  return (s.x + s.y) / 2;
-}
-
 }  // namespace
 
-FlipCardMinigame::FlipCardMinigame() : SceneLayer(flipCardStyle()) {}
+FlipCardMinigame::FlipCardMinigame() : SceneLayer(kStyle) {}
 
 Vec2 FlipCardMinigame::slot(int k) {
   static const float xs[kCardCount / 2] = {115, 277, 439, 601, 761, 921};
@@ -69,16 +52,17 @@ void FlipCardMinigame::buildPlayField() {
   }
   RND_NO_GENERATOR();
   for (int f = 0; f < kCardCount; ++f) {
-    Sprite* face = Picture::place(this, numbered("fruitcard%d.png", faceValue(f)), kOffScreen, 5);
+    Sprite* face =
+        Picture::place(this, Picture::numbered("fruitcard%d.png", faceValue(f)), kOffScreen, 5);
     face->setScaleX(0);
     face->setVisible(false);
     face->setTag(kFaceTag + f / 2);
     faces_[f] = face;
     Sprite* slotHit = Picture::place(this, "SC_Card_Image_Hide.png", slot(f));
-    slotHit->setScale(fitted());
+    slotHit->setScale(fittedScale());
     slotHits_[f] = slotHit;
     Sprite* faceHit = Picture::place(this, "SC_Card_Image_Hide.png", kOffScreen);
-    faceHit->setScale(fitted());
+    faceHit->setScale(fittedScale());
     faceHits_[f] = faceHit;
   }
   RND_CARD_POSITION();
@@ -161,13 +145,13 @@ void FlipCardMinigame::judgeTry() {
   if (firstTag_ == secondTag_) {
     Sound::stopAll();
     Sound::play("win sparitcle.mp3");
-    Sound::play(numbered("correctSound%d.mp3", random32() % 7 + 1));
+    Sound::play(Picture::numbered("correctSound%d.mp3", random32() % 7 + 1));
     addPoint();
     ParticleEffect::add(this, "MagicFruitParticles.plist", slot(firstSlot_), 10);
     ParticleEffect::add(this, "MagicFruitParticles.plist", slot(secondSlot_), 10);
   } else {
     Sound::play("wrong indecation.mp3");
-    Sound::play(numbered("incorrectSound%d.mp3", random32() % 9 + 1));
+    Sound::play(Picture::numbered("incorrectSound%d.mp3", random32() % 9 + 1));
     turnBack(firstFace_, firstSlot_);
     turnBack(secondFace_, secondSlot_);
   }

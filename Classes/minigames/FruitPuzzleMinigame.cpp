@@ -1,6 +1,5 @@
 #include "minigames/FruitPuzzleMinigame.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/ParticleEffect.h"
@@ -15,20 +14,11 @@ constexpr Vec2 kOffScreen(2000, 2000);
 constexpr int kReturnTag = 7;      // a fruit's move back home
 constexpr uint8_t kCrossed = 200;  // opacity of a wrong fruit let go: it cannot be picked
 
-MinigameFrame::Style fruitPuzzleStyle() {
-  MinigameFrame::Style style;
-  style.id = SceneId::FruitPuzzle;
-  style.menuNo = 1;
-  style.background = "miniGame1_background.png";
-  style.clicksTwice = true;
-  return style;
-}
-
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
+// No opening sound; every board button clicks twice.
+const MinigameFrame::Style kStyle{.id = SceneId::FruitPuzzle,
+                                  .menuNo = 1,
+                                  .background = "miniGame1_background.png",
+                                  .clicksTwice = true};
 
 Action* swinging() {
   return RepeatForever::create(Sequence::create({RotateTo::create(1, 5), RotateTo::create(1, -5)}));
@@ -94,7 +84,7 @@ Vec2 FruitPuzzleMinigame::bowlPoint(int fruit) {
 
 // ---- Building ----
 
-FruitPuzzleMinigame::FruitPuzzleMinigame() : SceneLayer(fruitPuzzleStyle()) {}
+FruitPuzzleMinigame::FruitPuzzleMinigame() : SceneLayer(kStyle) {}
 
 void FruitPuzzleMinigame::buildPlayField() {
   puzzleNo_ = heldFruit_ = isTouch_ = 0;
@@ -105,18 +95,18 @@ void FruitPuzzleMinigame::buildPlayField() {
   // Silhouettes and the fruit in the bowl lie under the fruits, so a fruit dragged over the bowl
   // stays in sight.
   for (int n = 1; n <= kFruitCount; ++n) {
-    Sprite* shadow = Picture::place(this, numbered("fruitShadow%d.png", n), bowlPoint(n));
+    Sprite* shadow = Picture::place(this, Picture::numbered("fruitShadow%d.png", n), bowlPoint(n));
     shadow->setOpacity(200);
     shadow->setScale(0);
     silhouettes_[n - 1] = shadow;
   }
   for (int n = 1; n <= kFruitCount; ++n) {
-    Sprite* placed = Picture::place(this, numbered("HiddenFruit%d.png", n), bowlPoint(n));
+    Sprite* placed = Picture::place(this, Picture::numbered("HiddenFruit%d.png", n), bowlPoint(n));
     placed->setVisible(false);
     inBowl_[n - 1] = placed;
   }
   for (int n = 1; n <= kFruitCount; ++n) {
-    Sprite* f = Picture::place(this, numbered("fruit%d.png", n), kOffScreen);
+    Sprite* f = Picture::place(this, Picture::numbered("fruit%d.png", n), kOffScreen);
     f->setOpacity(0);
     f->runAction(swinging());
     fruits_[n - 1] = f;
@@ -257,7 +247,7 @@ void FruitPuzzleMinigame::TouchedFruitsAction() {
 
 void FruitPuzzleMinigame::DisplayParticles() {
   canPick_ = false;
-  Sound::play(numbered("correctSound%d.mp3", random32() % 7 + 1));
+  Sound::play(Picture::numbered("correctSound%d.mp3", random32() % 7 + 1));
   addPoint();
   // Every bowl point lies within a few points of the bowl's middle.
   ParticleEffect::add(this, "MagicFruitParticles.plist", bowlPoint(10), 3);
@@ -275,7 +265,7 @@ void FruitPuzzleMinigame::IncorrectFruitAction() {
 }
 
 void FruitPuzzleMinigame::incorrectSound() {
-  Sound::play(numbered("fruits_wrong_%d.mp3", (random32() & 1) + 1));
+  Sound::play(Picture::numbered("fruits_wrong_%d.mp3", (random32() & 1) + 1));
 }
 
 void FruitPuzzleMinigame::makeSoundFalse() { wrongSoundReady_ = true; }

@@ -1,6 +1,5 @@
 #include "minigames/MiniGames.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,11 +42,6 @@ constexpr Display kDisplays[MiniGames::kEntryCount] = {
     &MiniGames::displayFindTheDifferenceMinigame, &MiniGames::displayBasketFruitMinigame,
 };
 
-float fitted() {
-  Vec2 s = Picture::designScale();
-  return (s.x + s.y) / 2;
-}
-
 }  // namespace
 
 Vec2 MiniGames::pathPoint(int k) {
@@ -73,9 +67,8 @@ bool MiniGames::init() {
   log("Minigames_5");
 
   Vec2 scale = Picture::designScale();
-  char file[32];
   for (int n = 1; n <= kEntryCount; ++n) {
-    std::snprintf(file, sizeof file, "minigames_%d.png", n);
+    std::string file = Picture::numbered("minigames_%d.png", n);
     MenuItemImage* item = MenuItemImage::create(file, file);
     item->setTag(kEntryTag + n);
     item->setScale(scale.x, scale.y);
@@ -159,7 +152,7 @@ void MiniGames::pressClose() {
 void MiniGames::choose(int n) {
   Node* chosen = entry(n);
   chosen->setLocalZOrder(kChosenZ);
-  chosen->runAction(Spawn::create({ScaleTo::create(0.4f, 0.9f * fitted()),
+  chosen->runAction(Spawn::create({ScaleTo::create(0.4f, 0.9f * Picture::fittedScale()),
                                    CallFunc::create([this] { displayParticles(levelNo); })}));
   scheduleOnce(kDisplays[n - 1], 1.0f);
   levelNo = n;

@@ -31,10 +31,7 @@ FiniteTimeAction* growAfterHalfASecond(float s) {
 
 MinigameFrame::MinigameFrame(Style style) : style_(style) {}
 
-float MinigameFrame::fittedScale() {
-  Vec2 scale = Picture::designScale();
-  return (scale.x + scale.y) / 2;
-}
+float MinigameFrame::fittedScale() { return Picture::fittedScale(); }
 
 std::string MinigameFrame::timeText(int secondsLeft) {
   if (secondsLeft >= 60) return "01:00";

@@ -49,7 +49,8 @@ class MinigameFrame : public pe::Layer {
 
   // "01:00", "00:59", ..., "00:09", ..., "00:00".
   static std::string timeText(int secondsLeft);
-  // The fitted scale of the design space, (sx + sy) / 2: for what must keep its shape.
+  // The fitted scale of the design space, (sx + sy) / 2: for what must keep its shape
+  // (Picture::fittedScale, by its short name in the games).
   static float fittedScale();
 
   // ---- Frame operations (every minigame has them under these names) ----

@@ -61,6 +61,17 @@ class MinigameTest : public GameTest {
     ASSERT_TRUE(tapImage("pause.png"));
     wait(0.8);
   }
+  // Leaves the round by the board's menu or replay button (its image) or by "back".
+  static constexpr const char* kWaysOut[] = {"menu_pause.png", "resume_pause.png", "back"};
+  void leaveBy(const std::string& way) {
+    if (way == "back") {
+      back();
+      frames(2);
+    } else {
+      openBoard();
+      ASSERT_TRUE(tapImage(way));
+    }
+  }
   // The full round (60 s) and the board's pop.
   void playOut() { wait(MinigameFrame::kRoundSeconds + 0.8); }
 

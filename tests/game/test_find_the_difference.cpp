@@ -190,22 +190,4 @@ TEST_F(FindTheDifferenceTest, TheTimeOutPaysTheRightAnswersAndUnlocksTheLastGame
   EXPECT_EQ(level(), 7);
 }
 
-TEST_F(FindTheDifferenceTest, LeavingARoundPaysNothing) {
-  for (const char* way : {"menu_pause.png", "resume_pause.png", "back"}) {
-    SCOPED_TRACE(way);
-    seed(20, 0);
-    open();
-    answerRight();
-    if (std::string(way) == "back") {
-      back();
-    } else {
-      openBoard();
-      ASSERT_TRUE(tapImage(way));
-    }
-    wait(1.5);
-    EXPECT_EQ(coins(), 20);
-    EXPECT_EQ(level(), 0);
-  }
-}
-
 }  // namespace

@@ -203,22 +203,4 @@ TEST_F(FlipCardTest, ACancelledTouchOnTheSecondCardJudgesTheTry) {
   EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"flipCard.mp3"});
 }
 
-TEST_F(FlipCardTest, LeavingARoundPaysNothing) {
-  for (const char* way : {"menu_pause.png", "resume_pause.png", "back"}) {
-    SCOPED_TRACE(way);
-    seed(20, 0);
-    open();
-    findPair(1);
-    if (std::string(way) == "back") {
-      back();
-    } else {
-      openBoard();
-      ASSERT_TRUE(tapImage(way));
-    }
-    wait(1.5);
-    EXPECT_EQ(coins(), 20);
-    EXPECT_EQ(level(), 0);
-  }
-}
-
 }  // namespace

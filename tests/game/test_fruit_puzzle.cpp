@@ -179,24 +179,6 @@ TEST_F(FruitPuzzleTest, TheBoardHidesTheBlockersAndEveryBoardButtonClicksTwice) 
   EXPECT_NE(findByImage("HiddenMenu.png"), nullptr);
 }
 
-TEST_F(FruitPuzzleTest, ARoundLeftByMenuReplayOrBackPaysNothing) {
-  for (const char* way : {"menu_pause.png", "resume_pause.png", "back"}) {
-    SCOPED_TRACE(way);
-    seed(20, 0);
-    startWith(4);
-    solve(4);
-    if (std::string(way) == "back") {
-      back();
-    } else {
-      openBoard();
-      ASSERT_TRUE(tapImage(way));
-    }
-    wait(1.5);
-    EXPECT_EQ(coins(), 20);
-    EXPECT_EQ(level(), 0);
-  }
-}
-
 TEST_F(FruitPuzzleTest, ARoundWithoutASolvedPuzzlePaysNothingAndStillUnlocksTheSecondGame) {
   seed(20, 0);
   openGame(SceneId::FruitPuzzle);

@@ -2,7 +2,11 @@
 // its pay and unlocking, the ways out, and the touches a round is given. A probe game on the
 // frame (no play field, no draws of its own) shows the frame alone; the fruit puzzle shows it
 // in a real game.
+#include <functional>
+
 #include "MinigameFixture.h"
+#include "minigames/FindTheDifferenceMinigame.h"
+#include "minigames/FlipCardMinigame.h"
 #include "minigames/FruitPuzzleMinigame.h"
 
 using namespace pe;
@@ -79,18 +83,15 @@ TEST_F(FrameTest, BuildsItsFrameWithTheGamesBackgroundAndOpeningSound) {
 TEST_F(FrameTest, TheTimeLabelCountsDownOneMinute) {
   openProbe();
   EXPECT_EQ(timeShown(), "01:00");
-  wait(1.0);
-  EXPECT_EQ(timeShown(), "00:59");
-  wait(49.5);
-  EXPECT_EQ(timeShown(), "00:10");
-  wait(1.0);
-  EXPECT_EQ(timeShown(), "00:09");
-  wait(4.0);
-  EXPECT_EQ(timeShown(), "00:05");
-  wait(5.0);
-  EXPECT_EQ(timeShown(), "00:00");
-  wait(3.0);
-  EXPECT_EQ(timeShown(), "00:00");  // the countdown has stopped
+  struct Step {
+    double wait;
+    const char* shown;
+  };
+  for (Step s : {Step{1.0, "00:59"}, Step{49.5, "00:10"}, Step{1.0, "00:09"}, Step{4.0, "00:05"},
+                 Step{5.0, "00:00"}, Step{3.0, "00:00"}}) {  // and then it has stopped
+    wait(s.wait);
+    EXPECT_EQ(timeShown(), s.shown);
+  }
 }
 
 TEST_F(FrameTest, PauseFreezesTheCountdownAndResumeGoesOnFromTheSameSecond) {
@@ -198,23 +199,61 @@ TEST_F(FrameTest, TheLevelOnlyEverGrows) {
 }
 
 TEST_F(FrameTest, LeavingARoundPaysNothingAndUnlocksNothing) {
-  for (const char* way : {"menu_pause.png", "resume_pause.png", "back"}) {
+  for (const char* way : kWaysOut) {
     SCOPED_TRACE(way);
     seed(20, 0);
     ProbeGame* game = openProbe();
     game->addPoint();
     wait(30);
-    if (std::string(way) == "back") {
-      back();
-      frames(2);
-      EXPECT_EQ(runningName(), "MiniGames");
-    } else {
-      openBoard();
-      pressBoardButton(way);
-    }
+    leaveBy(way);
     wait(2);
+    EXPECT_EQ(runningName(),
+              std::string(way) == "resume_pause.png" ? "DustRemoveMinigame" : "MiniGames");
     EXPECT_EQ(coins(), 20);
     EXPECT_EQ(level(), 0);
+  }
+}
+
+// The same in the three games, each with a point scored its own way.
+TEST_F(FrameTest, TheFirstThreeGamesPayNothingWhenLeft) {
+  struct Game {
+    SceneId id;
+    std::function<void()> score;
+  };
+  const Game games[] = {
+      {SceneId::FruitPuzzle,
+       [this] {
+         wait(1.5);
+         int p = runningLayer<FruitPuzzleMinigame>()->puzzleNo();
+         drag(FruitPuzzleMinigame::puzzle(p).asked,
+              FruitPuzzleMinigame::bowlPoint(FruitPuzzleMinigame::askedFruit(p)));
+       }},
+      {SceneId::FlipCard,
+       [this] {
+         auto* cards = runningLayer<FlipCardMinigame>();
+         tap(FlipCardMinigame::slot(cards->faceSlot(0)));
+         tap(FlipCardMinigame::slot(cards->faceSlot(1)));
+       }},
+      {SceneId::FindTheDifference,
+       [this] {
+         auto* odd = runningLayer<FindTheDifferenceMinigame>();
+         wait(0.6);
+         tap(centreOf(odd->card(odd->oddCard())));
+       }},
+  };
+  for (const Game& g : games) {
+    for (const char* way : kWaysOut) {
+      SCOPED_TRACE(std::string(SceneFlow::name(g.id)) + " " + way);
+      seed(20, 0);
+      openGame(g.id);
+      g.score();
+      ASSERT_EQ(frame()->score(), 1);
+      wait(1.6);
+      leaveBy(way);
+      wait(1.5);
+      EXPECT_EQ(coins(), 20);
+      EXPECT_EQ(level(), 0);
+    }
   }
 }
 
