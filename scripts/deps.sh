@@ -7,6 +7,7 @@ panda_packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   python3 python3-pil xvfb xauth
   openjdk-17-jdk-headless
+  clang libclang-rt-dev
 )
 
 panda_install_missing() {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "engine/backend/render.h"
@@ -168,14 +169,20 @@ std::optional<ParticleDescription> ParticleDescription::parse(const std::string&
 }
 
 std::optional<ParticleDescription> ParticleDescription::load(const std::string& file) {
-  auto data = FileUtils::getInstance().readFile(file);
-  if (!data) {
+  // Each file is read and judged once per resources folder: sparkles come often, and a broken
+  // description is reported once, not on every use.
+  static auto* known = new std::map<std::string, std::optional<ParticleDescription>>();
+  std::string where = FileUtils::getInstance().getResourceRoot() + "/" + file;
+  if (auto it = known->find(where); it != known->end()) return it->second;
+  std::optional<ParticleDescription> d;
+  if (auto data = FileUtils::getInstance().readFile(file)) {
+    std::string error;
+    d = parse(*data, error);
+    if (!d) log("Particle description %s is not valid: %s", file.c_str(), error.c_str());
+  } else {
     log("Particle description %s cannot be read", file.c_str());
-    return std::nullopt;
   }
-  std::string error;
-  auto d = parse(*data, error);
-  if (!d) log("Particle description %s is not valid: %s", file.c_str(), error.c_str());
+  known->emplace(std::move(where), d);
   return d;
 }
 

@@ -12,11 +12,19 @@ namespace pe {
 
 namespace {
 
-// Starts reading a file; on success the caller must finish or free the image.
+// Starts reading a file; on success the caller must finish or free the image. A picture larger
+// than a texture can be is refused here, from its header alone.
 bool beginRead(const std::string& path, png_image& image) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    png_image_free(&image);
+    return false;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > png_uint_32(kMaxImageSide) ||
+      image.height > png_uint_32(kMaxImageSide)) {
+    log("PNG refused: %s declares %ux%u pixels (at most %dx%d)", path.c_str(),
+        unsigned(image.width), unsigned(image.height), kMaxImageSide, kMaxImageSide);
     png_image_free(&image);
     return false;
   }
@@ -31,14 +39,15 @@ bool readPngSize(const std::string& path, int& width, int& height) {
   width = int(image.width);
   height = int(image.height);
   png_image_free(&image);
-  return width > 0 && height > 0;
+  return true;
 }
 
 bool readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
   png_image image;
   if (!beginRead(path, image)) return false;
   image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
+  // Within the side limit this cannot overflow; PNG_IMAGE_SIZE's 32-bit arithmetic could.
+  std::vector<uint8_t> buffer(size_t(image.width) * size_t(image.height) * 4);
   if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
     log("PNG decode failed: %s (%s)", path.c_str(), image.message);
     png_image_free(&image);

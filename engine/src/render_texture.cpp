@@ -12,7 +12,7 @@ RenderTexture::RenderTexture() : gathered_(std::make_unique<RenderContext>()) {}
 RenderTexture::~RenderTexture() = default;
 
 RenderTexture* RenderTexture::create(int width, int height) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
     log("Render texture of %dx%d refused", width, height);
     return nullptr;
   }

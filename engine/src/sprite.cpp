@@ -25,7 +25,8 @@ Texture2D* Texture2D::createFromFile(const std::string& name) {
 }
 
 Texture2D* Texture2D::createFromPixels(int width, int height, std::vector<uint8_t> rgba) {
-  if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+      rgba.size() != size_t(width) * size_t(height) * 4) {
     log("Texture from pixels refused: %dx%d with %zu bytes", width, height, rgba.size());
     return nullptr;
   }
@@ -62,8 +63,14 @@ TextureCache& TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second.get();
+  std::string where = FileUtils::getInstance().getResourceRoot() + "/" + name;
+  if (broken_.count(where)) return nullptr;
   Texture2D* t = Texture2D::createFromFile(name);
-  if (t) textures_.emplace(name, t);
+  if (t) {
+    textures_.emplace(name, t);
+  } else {
+    broken_.insert(std::move(where));
+  }
   return t;
 }
 

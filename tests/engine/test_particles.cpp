@@ -165,9 +165,13 @@ TEST_F(ParticleTest, BadDescriptionsAreRefusedNamingTheKey) {
 TEST_F(ParticleTest, AMissingOrBadFileCreatesNothingAndSaysWhich) {
   std::vector<std::string> logs;
   pe::setLogSink([&](const std::string& l) { logs.push_back(l); });
-  EXPECT_EQ(ParticleSystem::create("nope.plist"), nullptr);
-  EXPECT_EQ(ParticleSystem::create("sample.plist"), nullptr);  // a property list, not particles
+  // Asked for again and again (a sparkle on every rub), each broken file is reported once.
+  for (int use = 0; use < 4; ++use) {
+    EXPECT_EQ(ParticleSystem::create("nope.plist"), nullptr);
+    EXPECT_EQ(ParticleSystem::create("sample.plist"), nullptr);  // a property list, not particles
+  }
   pe::setLogSink({});
+  EXPECT_EQ(logs.size(), 3u) << "one missing asset, one unreadable, one invalid";
   bool named = false, why = false;
   for (const auto& l : logs) {
     named |= l.find("nope.plist") != std::string::npos;

@@ -67,8 +67,62 @@ TEST_F(SpriteTest, MissingOrBrokenImagesGiveNoSpriteAndOneLogLine) {
   std::FILE* f = std::fopen((dir_ + "/fake.png").c_str(), "wb");
   std::fputs("not a picture", f);
   std::fclose(f);
-  EXPECT_EQ(Sprite::create("fake.png"), nullptr);
+  // A broken picture is judged once: every later use is refused without reading or logging.
+  for (int use = 0; use < 5; ++use) EXPECT_EQ(Sprite::create("fake.png"), nullptr);
+  Sprite* shown = Sprite::create();
+  shown->setTexture("fake.png");
   EXPECT_EQ(log.count("Not a PNG image: fake.png"), 1);
+  TextureCache::getInstance().removeAllTextures();
+  EXPECT_EQ(Sprite::create("fake.png"), nullptr);
+  EXPECT_EQ(log.count("fake.png"), 1);
+  drainAutoreleasePool();
+}
+
+// A header is 33 bytes; one that declares a picture larger than a texture can be is refused
+// from the header alone, with no buffer sized by it (65535 x 65535 would be 17 GB).
+TEST_F(SpriteTest, AHeaderDeclaringAHugePictureIsRefusedBeforeAnyAllocation) {
+  image("small.png", 3, 2);
+  std::FILE* f = std::fopen((dir_ + "/small.png").c_str(), "rb");
+  std::vector<uint8_t> bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  auto withSize = [&](const std::string& name, uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = bytes;
+    for (int i = 0; i < 4; ++i) {
+      b[16 + size_t(i)] = uint8_t(w >> (24 - 8 * i));
+      b[20 + size_t(i)] = uint8_t(h >> (24 - 8 * i));
+    }
+    // IHDR's checksum is checked, so it is computed anew for the new size.
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < 29; ++i) {
+      crc ^= b[i];
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) b[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    std::FILE* out = std::fopen((dir_ + "/" + name).c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), out);
+    std::fclose(out);
+  };
+  LogRecorder log;
+  struct Case {
+    const char* name;
+    uint32_t w, h;
+    bool loads;
+  };
+  for (const Case& c : {Case{"huge.png", 65535, 65535, false}, Case{"wide.png", 4097, 1, false},
+                        Case{"tall.png", 1, 4097, false}, Case{"limit.png", 4096, 4096, true},
+                        Case{"max.png", 0x7FFFFFFF, 0x7FFFFFFF, false}}) {
+    withSize(c.name, c.w, c.h);
+    int w = 0, h = 0;
+    EXPECT_EQ(readPngSize(dir_ + "/" + c.name, w, h), c.loads) << c.name;
+    std::vector<uint8_t> rgba;
+    EXPECT_FALSE(readPngRgba(dir_ + "/" + c.name, w, h, rgba)) << c.name;  // no pixels follow
+    EXPECT_TRUE(rgba.empty()) << c.name;
+    EXPECT_EQ(Sprite::create(c.name) != nullptr, c.loads) << c.name;
+  }
+  EXPECT_EQ(log.count("PNG refused: " + dir_ + "/huge.png declares 65535x65535 pixels"), 3);
+  drainAutoreleasePool();
 }
 
 TEST_F(SpriteTest, SwappingTheTextureTakesTheNewSizeAndKeepsTheFlip) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> words;
@@ -66,6 +67,18 @@ uint32_t parseUint32(const std::string& word, const char* what) {
   if (word.empty() || ec != std::errc() || p != end) {
     throw ScriptError(std::string(what) + " must be a whole number from 0 to 4294967295, not \"" +
                       word + "\"");
+  }
+  return v;
+}
+
+double parseSeconds(const std::string& word, const char* what, double most) {
+  double v = parseNumber(word, what);
+  if (v < 0) throw ScriptError(std::string(what) + " must not be negative");
+  if (v > most) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", most);
+    throw ScriptError(std::string(what) + " must be at most " + limit + " seconds, not \"" + word +
+                      "\"");
   }
   return v;
 }

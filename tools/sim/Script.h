@@ -18,3 +18,11 @@ std::vector<std::string> splitWords(const std::string& line);  // throws ScriptE
 double parseNumber(const std::string& word, const char* what);
 int parseInt(const std::string& word, const char* what);
 uint32_t parseUint32(const std::string& word, const char* what);
+// A length of time in seconds, from 0 to `most`; anything else (negative, huge, not a number) is
+// refused, so no frame count is ever computed from it.
+double parseSeconds(const std::string& word, const char* what, double most);
+
+// The longest times a script may ask for: a virtual day of waiting, a minute of swiping.
+constexpr double kMostWaitSeconds = 86400;
+constexpr double kMostSwipeSeconds = 60;
+constexpr int kMostFrames = int(kMostWaitSeconds) * 60;

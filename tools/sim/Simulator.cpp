@@ -276,14 +276,16 @@ void Simulator::run(const std::vector<std::string>& w) {
     runtime_->frames(1);
   } else if (cmd == "wait") {
     needArgs(w, 1, 1, "wait SECONDS");
-    double s = parseNumber(w[1], "the time");
-    if (s < 0) throw ScriptError("the time must not be negative");
+    double s = parseSeconds(w[1], "the time", kMostWaitSeconds);
     needLaunched(cmd);
     runtime_->wait(s);
   } else if (cmd == "frames") {
     needArgs(w, 1, 1, "frames N");
     int n = parseInt(w[1], "the frame count");
     if (n < 0) throw ScriptError("the frame count must not be negative");
+    if (n > kMostFrames) {
+      throw ScriptError("the frame count must be at most " + std::to_string(kMostFrames));
+    }
     needLaunched(cmd);
     runtime_->frames(n);
   } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel") {
@@ -385,8 +387,7 @@ void Simulator::swipe(const std::vector<std::string>& w) {
   needArgs(w, 5, 6, "swipe X1 Y1 X2 Y2 SECONDS [FINGERS]");
   Vec2 from(float(parseNumber(w[1], "X1")), float(parseNumber(w[2], "Y1")));
   Vec2 to(float(parseNumber(w[3], "X2")), float(parseNumber(w[4], "Y2")));
-  double seconds = parseNumber(w[5], "the time");
-  if (seconds < 0) throw ScriptError("the time must not be negative");
+  double seconds = parseSeconds(w[5], "the time", kMostSwipeSeconds);
   int fingers = w.size() > 6 ? parseInt(w[6], "FINGERS") : 1;
   if (fingers != 1 && fingers != 2) throw ScriptError("a swipe has 1 or 2 fingers");
   needLaunched("swipe");

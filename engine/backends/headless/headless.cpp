@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "engine/backend/director.h"
 #include "engine/director.h"
@@ -137,7 +138,13 @@ void Runtime::frames(int n) {
 
 void Runtime::wait(double seconds) {
   if (!(seconds > 0)) return;
-  frames(int(std::ceil(seconds * 60.0 - 1e-6)));
+  double n = std::ceil(seconds * 60.0 - 1e-6);
+  // A frame count that is no int is no wait anyone means (and would not fit the counter).
+  if (!(n <= double(std::numeric_limits<int>::max()))) {
+    log("Refused a wait of %g s", seconds);
+    return;
+  }
+  frames(int(n));
 }
 
 double Runtime::time() const { return time_; }

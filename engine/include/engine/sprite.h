@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/node.h"
@@ -43,7 +44,8 @@ class Texture2D : public Ref {
 };
 
 // Shared textures by file name. Removing all drops only the cache's hold: nodes still showing a
-// texture keep it.
+// texture keep it. An image that cannot be loaded is remembered as such (per resources folder),
+// so it is looked at and reported once, not on every use.
 class TextureCache {
  public:
   static TextureCache& getInstance();
@@ -53,6 +55,7 @@ class TextureCache {
 
  private:
   std::map<std::string, RefPtr<Texture2D>> textures_;
+  std::set<std::string> broken_;  // resources folder + "/" + name
 };
 
 class Sprite : public Node {

@@ -7,7 +7,12 @@
 
 namespace pe {
 
-// Reads only the header; false when the file is missing or not a PNG.
+// The largest picture a texture can be, on each side. A header that declares more is refused
+// before anything is allocated for it.
+constexpr int kMaxImageSide = 4096;
+
+// Reads only the header; false when the file is missing, not a PNG or larger than a texture can
+// be (then with a log line).
 bool readPngSize(const std::string& path, int& width, int& height);
 // Decodes any PNG to 8-bit RGBA, straight alpha, top row first.
 bool readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
