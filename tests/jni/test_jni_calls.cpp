@@ -11,6 +11,7 @@
 #include "engine/backend/director.h"
 #include "engine/backend/touch.h"
 #include "engine/files.h"
+#include "jni/jni_backend.h"
 #include "jni/jni_env.h"
 
 using namespace pe;
@@ -175,6 +176,20 @@ TEST_F(JniCallTest, AThreadTheJvmDoesNotKnowIsAttachedForTheCallAndDetachedAtIts
   EXPECT_EQ(javaText(kRecorder, "liveThreadNamed", "(Ljava/lang/String;)Ljava/lang/String;",
                      {std::string("panda-native")}),
             "");
+}
+
+TEST_F(JniCallTest, ClassesAreFoundThroughTheAppsLoaderAndWithoutOne) {
+  // The fixture connects as a device does: through the loader of the app's classes.
+  demoClass::ShowFullScreenAd();
+  EXPECT_EQ(takeRecords(), std::vector<std::string>{"EngineActivity.showInterstitialAd()"});
+  jni::clearClassLoader(jvm::env());
+  native::setBackend(std::make_shared<jni::JniBackend>("org/panda/game"));  // nothing kept
+  demoClass::ShowFullScreenAd();
+  EXPECT_EQ(takeRecords(), std::vector<std::string>{"EngineActivity.showInterstitialAd()"});
+  jclass bridge = jni::findClass(jvm::env(), "org/panda/game/NativeBridge");
+  ASSERT_NE(bridge, nullptr);
+  jni::useClassLoaderOf(jvm::env(), bridge);
+  jvm::env()->DeleteLocalRef(bridge);
 }
 
 // ---- Failures --------------------------------------------------------------------------------
