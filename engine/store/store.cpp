@@ -314,6 +314,7 @@ struct StoreFile::Impl {
     }
     if (!prepareFlush()) return sqlFault(db);
     v = load();
+    v.ourTable = true;
     if (v.kind == Verdict::Ok) {
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
       sqlite3_busy_handler(db, briefWait, this);
