@@ -3,6 +3,7 @@
 #include "app/PlaceholderLayer.h"
 #include "engine/engine.h"
 #include "home/HomeScreen.h"
+#include "minigames/AntMinigame.h"
 #include "minigames/DustRemoveMinigame.h"
 #include "minigames/FindTheDifferenceMinigame.h"
 #include "minigames/FlipCardMinigame.h"
@@ -41,7 +42,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::FlipCard, "FlipCardMinigame", &FlipCardMinigame::scene, Minigame},
     {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &placeholder<SceneId::FindCorrectNo>,
      Minigame},
-    {SceneId::Ant, "AntMinigame", &placeholder<SceneId::Ant>, Minigame},
+    {SceneId::Ant, "AntMinigame", &AntMinigame::scene, Minigame},
     {SceneId::FindTheDifference, "FindTheDifferenceMinigame", &FindTheDifferenceMinigame::scene,
      Minigame},
     {SceneId::BasketFruit, "BasketFruitMinigame", &placeholder<SceneId::BasketFruit>, Minigame},
