@@ -5,6 +5,7 @@
 #include "home/HomeScreen.h"
 #include "minigames/AntMinigame.h"
 #include "minigames/DustRemoveMinigame.h"
+#include "minigames/FindCorrectNoMinigame.h"
 #include "minigames/FindTheDifferenceMinigame.h"
 #include "minigames/FlipCardMinigame.h"
 #include "minigames/FruitPuzzleMinigame.h"
@@ -40,8 +41,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::Musical, "MusicalMinigame", &placeholder<SceneId::Musical>, Minigame},
     {SceneId::DustRemove, "DustRemoveMinigame", &DustRemoveMinigame::scene, Minigame},
     {SceneId::FlipCard, "FlipCardMinigame", &FlipCardMinigame::scene, Minigame},
-    {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &placeholder<SceneId::FindCorrectNo>,
-     Minigame},
+    {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &FindCorrectNoMinigame::scene, Minigame},
     {SceneId::Ant, "AntMinigame", &AntMinigame::scene, Minigame},
     {SceneId::FindTheDifference, "FindTheDifferenceMinigame", &FindTheDifferenceMinigame::scene,
      Minigame},
