@@ -111,11 +111,26 @@ struct Verdict {
   bool ourTable = false;  // the key-value table is there in our shape: its rows may still be read
 };
 
+// The faults that pass (another process holds the file, the disk or memory is short, the file
+// cannot be reached now) leave it alone; any other answer about its content ("not a database",
+// "malformed", "unsupported file format", ...) means the file will never open as it is.
 Verdict sqlFault(sqlite3* db) {
-  int rc = sqlite3_errcode(db);
-  Verdict v{rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? Verdict::Invalid : Verdict::Error,
-            sqlite3_errmsg(db)};
-  return v;
+  switch (sqlite3_errcode(db)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_PROTOCOL:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT:
+      return {Verdict::Error, sqlite3_errmsg(db)};
+    default:
+      return {Verdict::Invalid, sqlite3_errmsg(db)};
+  }
 }
 
 // Whether the file is a valid store (an empty database counts: it gets our table). The check
