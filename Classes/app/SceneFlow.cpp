@@ -10,6 +10,7 @@
 #include "minigames/FlipCardMinigame.h"
 #include "minigames/FruitPuzzleMinigame.h"
 #include "minigames/MiniGames.h"
+#include "minigames/MusicalMinigame.h"
 #include "title/SplashActivity.h"
 #include "title/StartupScreen.h"
 #include "tricks/Tricks.h"
@@ -38,7 +39,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::TricksPlayarea, "TricksPlayarea", &::TricksPlayarea::scene, TricksPlayarea},
     {SceneId::TricksPlayarea1, "TricksPlayarea1", &::TricksPlayarea1::scene, TricksPlayarea},
     {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame},
-    {SceneId::Musical, "MusicalMinigame", &placeholder<SceneId::Musical>, Minigame},
+    {SceneId::Musical, "MusicalMinigame", &MusicalMinigame::scene, Minigame},
     {SceneId::DustRemove, "DustRemoveMinigame", &DustRemoveMinigame::scene, Minigame},
     {SceneId::FlipCard, "FlipCardMinigame", &FlipCardMinigame::scene, Minigame},
     {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &FindCorrectNoMinigame::scene, Minigame},
