@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "home/HomeScreen.h"
 #include "minigames/AntMinigame.h"
+#include "minigames/BasketFruitMinigame.h"
 #include "minigames/DustRemoveMinigame.h"
 #include "minigames/FindCorrectNoMinigame.h"
 #include "minigames/FindTheDifferenceMinigame.h"
@@ -46,7 +47,7 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::Ant, "AntMinigame", &AntMinigame::scene, Minigame},
     {SceneId::FindTheDifference, "FindTheDifferenceMinigame", &FindTheDifferenceMinigame::scene,
      Minigame},
-    {SceneId::BasketFruit, "BasketFruitMinigame", &placeholder<SceneId::BasketFruit>, Minigame},
+    {SceneId::BasketFruit, "BasketFruitMinigame", &BasketFruitMinigame::scene, Minigame},
 };
 
 constexpr bool rowsInIdOrder() {
