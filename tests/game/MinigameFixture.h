@@ -1,5 +1,5 @@
 // Shared by the minigame tests: a minigame on screen, what its frame shows (time label, score,
-// board buttons) and the store keys a round writes; records read from a mark.
+// board buttons), the store keys a round writes and the ways out of it.
 #pragma once
 
 #include <string>
@@ -75,8 +75,15 @@ class MinigameTest : public GameTest {
   // The full round (60 s) and the board's pop.
   void playOut() { wait(MinigameFrame::kRoundSeconds + 0.8); }
 
-  // ---- Records from a mark ----
+  // How often `file` played after the mark.
+  int countSince(const Mark& m, const std::string& file) const {
+    int n = 0;
+    for (const auto& f : effectsSince(m)) n += f == file;
+    return n;
+  }
+  // The effects-only mark some minigame tests take (a count of effects played so far).
   size_t effectMark() const { return effects().size(); }
+  using GameTest::effectsSince;
   std::vector<std::string> effectsSince(size_t mark) const {
     std::vector<std::string> all = effects();
     if (mark >= all.size()) return {};

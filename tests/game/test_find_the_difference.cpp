@@ -123,11 +123,11 @@ TEST_F(FindTheDifferenceTest, TheDressingDrawsTheOddCardThenTheKindAndFromStageS
 
 TEST_F(FindTheDifferenceTest, ARightTapScoresWithTicksSparklesAndTwoSoundsThenANewSet) {
   open();
-  size_t mark = effectMark();
+  Mark m = mark();
   random().push(1);  // diffrent_right_2
   Vec2 odd = centreOfCard(game()->oddCard());
   press(odd);
-  EXPECT_EQ(effectsSince(mark),
+  EXPECT_EQ(effectsSince(m),
             (std::vector<std::string>{"OTHER  BUTTON.mp3", "diffrent_right_2.mp3"}));
   EXPECT_EQ(scoreShown(), "1");
   EXPECT_EQ(game()->setType(), 0);
@@ -146,10 +146,10 @@ TEST_F(FindTheDifferenceTest, ARightTapScoresWithTicksSparklesAndTwoSoundsThenAN
 TEST_F(FindTheDifferenceTest, AWrongTapShowsACrossWobblesTheCardsAndCostsNothing) {
   open();
   const int tapped = game()->oddCard() == 1 ? 2 : 1;
-  size_t mark = effectMark();
+  Mark m = mark();
   random().push(0);  // diffrent_wrong_1
   tap(centreOfCard(tapped));
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"diffrent_wrong_1.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"diffrent_wrong_1.mp3"});
   Node* cross = findByImage("cancel.png");
   ASSERT_NE(cross, nullptr);
   EXPECT_EQ(cross->getPosition(), game()->card(tapped)->getPosition());
@@ -166,17 +166,17 @@ TEST_F(FindTheDifferenceTest, TapsAreIgnoredForOnePointOneSecondsAfterAnAnswer) 
   const double answered = runtime().time();
   wait(1.0);  // the new set is dealt at 0.8 s; taps wait another 0.3 s
   ASSERT_NE(game()->setType(), 0);
-  size_t mark = effectMark();
+  Mark m = mark();
   tap(centreOfCard(game()->oddCard()));
-  EXPECT_TRUE(effectsSince(mark).empty());
+  EXPECT_TRUE(effectsSince(m).empty());
   wait(1.15 - (runtime().time() - answered));
   tap(centreOfCard(game()->oddCard()));
   EXPECT_EQ(scoreShown(), "2");
   // Taps beside the cards do nothing.
   wait(1.2);
-  mark = effectMark();
+  m = mark();
   tap(60, 600);
-  EXPECT_TRUE(effectsSince(mark).empty());
+  EXPECT_TRUE(effectsSince(m).empty());
 }
 
 TEST_F(FindTheDifferenceTest, TheTimeOutPaysTheRightAnswersAndUnlocksTheLastGame) {

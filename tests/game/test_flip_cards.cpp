@@ -79,13 +79,12 @@ TEST_F(FlipCardTest, TheDealTakesItsDrawsInOrderAndSkipsRepeats) {
 
 TEST_F(FlipCardTest, APairStaysOpenWithSparklesAndACheerAndScores) {
   open();
-  size_t mark = effectMark();
+  Mark m = mark();
   turn(4);
   random().push(2);  // correctSound3
   turn(5);
-  EXPECT_EQ(effectsSince(mark),
-            (std::vector<std::string>{"flipCard.mp3", "flipCard.mp3", "win sparitcle.mp3",
-                                      "correctSound3.mp3"}));
+  EXPECT_EQ(effectsSince(m), (std::vector<std::string>{"flipCard.mp3", "flipCard.mp3",
+                                                       "win sparitcle.mp3", "correctSound3.mp3"}));
   EXPECT_EQ(scoreShown(), "1");
   int sparkles = 0;
   for (Node* child : game()->getChildren())
@@ -98,11 +97,11 @@ TEST_F(FlipCardTest, APairStaysOpenWithSparklesAndACheerAndScores) {
 TEST_F(FlipCardTest, TwoDifferentCardsTurnBackAfterALook) {
   open();
   turn(0);
-  size_t mark = effectMark();
+  Mark m = mark();
   random().push(8);  // incorrectSound9
   turn(otherThan(0));
-  EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"flipCard.mp3", "wrong indecation.mp3",
-                                                          "incorrectSound9.mp3"}));
+  EXPECT_EQ(effectsSince(m), (std::vector<std::string>{"flipCard.mp3", "wrong indecation.mp3",
+                                                       "incorrectSound9.mp3"}));
   EXPECT_EQ(scoreShown(), "0");
   wait(1.1);
   EXPECT_EQ(facesShown(), 2);
@@ -116,16 +115,16 @@ TEST_F(FlipCardTest, AThirdCardInTheSecondAndAHalfAfterATryDoesNothing) {
   turn(0);
   turn(otherThan(0));
   wait(1.2);  // 1.3 s after the try
-  size_t mark = effectMark();
+  Mark m = mark();
   turn(6);
-  EXPECT_TRUE(effectsSince(mark).empty());
+  EXPECT_TRUE(effectsSince(m).empty());
   wait(0.25);  // 1.5 s have passed
   turn(6);
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"flipCard.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"flipCard.mp3"});
   // An open card does not turn again.
-  mark = effectMark();
+  m = mark();
   turn(6);
-  EXPECT_TRUE(effectsSince(mark).empty());
+  EXPECT_TRUE(effectsSince(m).empty());
 }
 
 TEST_F(FlipCardTest, APerfectGamePaysSixEndsEarlyAndUnlocksTheFifthGame) {
@@ -135,13 +134,13 @@ TEST_F(FlipCardTest, APerfectGamePaysSixEndsEarlyAndUnlocksTheFifthGame) {
     open();
     for (int j = 0; j < FC::kPairCount - 1; ++j) findPair(j);
     turn(10);
-    size_t mark = effectMark();
+    Mark m = mark();
     turn(11);
     EXPECT_EQ(scoreShown(), "6");
     EXPECT_EQ(coins(), 26);
     EXPECT_EQ(level(), std::max(stored, 4));
     EXPECT_TRUE(frame()->isRoundOver());
-    EXPECT_EQ(effectsSince(mark).back(), "OTHER  BUTTON.mp3");  // after the pair's cheer
+    EXPECT_EQ(effectsSince(m).back(), "OTHER  BUTTON.mp3");  // after the pair's cheer
     std::string left = timeShown();
     wait(1);
     EXPECT_TRUE(offers("menu_pause.png"));
@@ -175,10 +174,10 @@ TEST_F(FlipCardTest, ATryLiftedAfterTheTimeOutNeitherJudgesNorPays) {
   wait(0.3);
   ASSERT_TRUE(frame()->isRoundOver());
   EXPECT_EQ(coins(), 25);
-  size_t mark = effectMark();
+  Mark m = mark();
   lift(at(11));
   wait(1);
-  EXPECT_EQ(countSince(mark, "win sparitcle.mp3"), 0);
+  EXPECT_EQ(countSince(m, "win sparitcle.mp3"), 0);
   EXPECT_EQ(scoreShown(), "5");
   EXPECT_EQ(coins(), 25);
 }
@@ -198,9 +197,9 @@ TEST_F(FlipCardTest, ACancelledTouchOnTheSecondCardJudgesTheTry) {
   frames(1);
   wait(1.6);
   EXPECT_EQ(facesShown(), 2);
-  size_t mark = effectMark();
+  Mark m = mark();
   turn(6);
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"flipCard.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"flipCard.mp3"});
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ class FruitPuzzleTest : public MinigameTest {
   Vec2 askedAt(int p) { return FP::puzzle(p).asked; }
   // Drags the asked fruit of puzzle p from its place onto its bowl point and lets go.
   void solve(int p) { drag(askedAt(p), FP::bowlPoint(FP::askedFruit(p))); }
-  int wrongVoicesSince(size_t mark) {
-    return countSince(mark, "fruits_wrong_1.mp3") + countSince(mark, "fruits_wrong_2.mp3");
+  int wrongVoicesSince(const Mark& m) {
+    return countSince(m, "fruits_wrong_1.mp3") + countSince(m, "fruits_wrong_2.mp3");
   }
   // Crosses grown on the table, at the places of the wrong fruits let go.
   int crossesShown() {
@@ -67,17 +67,17 @@ TEST_F(FruitPuzzleTest, ASolvedPuzzleScoresAndTheNextFollowsAfterItsPause) {
     startWith(c.puzzle);
     random().push(3);   // correctSound4
     random().push(17);  // the next puzzle
-    size_t mark = effectMark();
+    Mark m = mark();
     int asked = FP::askedFruit(c.puzzle);
     press(askedAt(c.puzzle));
     moveTo(FP::bowlPoint(asked));
-    EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"fruit tap.mp3"});
+    EXPECT_EQ(effectsSince(m), std::vector<std::string>{"fruit tap.mp3"});
     EXPECT_EQ(fruitNode(asked)->getScale(), 0);  // it vanished into the bowl...
     EXPECT_NE(findByImage("HiddenFruit" + std::to_string(asked) + ".png"), nullptr);  // ...here
     EXPECT_EQ(scoreShown(), "0");  // scored when the finger lifts
     lift(FP::bowlPoint(asked));
     const double liftedAt = runtime().time();
-    EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"fruit tap.mp3", "correctSound4.mp3"}));
+    EXPECT_EQ(effectsSince(m), (std::vector<std::string>{"fruit tap.mp3", "correctSound4.mp3"}));
     EXPECT_EQ(scoreShown(), "1");
     wait(0.3);
     EXPECT_GT(findByImage("right.png")->getScale(), 0.5f);  // the tick pops
@@ -94,10 +94,10 @@ TEST_F(FruitPuzzleTest, ASolvedPuzzleScoresAndTheNextFollowsAfterItsPause) {
 TEST_F(FruitPuzzleTest, AWrongFruitSpinsBackCrossedAndCannotBePickedAgain) {
   startWith(10);  // fruit 1 asked; 7 at (819, 430) and 8 at (777, 231) wrong
   random().push(1);
-  size_t mark = effectMark();
+  Mark m = mark();
   drag({819, 430}, {500, 500});
   wait(0.35);
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"fruits_wrong_2.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"fruits_wrong_2.mp3"});
   Node* seven = fruitNode(7);
   EXPECT_EQ(seven->getPosition(), Vec2(819, 430));
   EXPECT_EQ(seven->getOpacity(), 200);
@@ -123,13 +123,13 @@ TEST_F(FruitPuzzleTest, AWrongFruitSpinsBackCrossedAndCannotBePickedAgain) {
 
 TEST_F(FruitPuzzleTest, TheAskedFruitLetGoShortOfTheBowlReturnsUncrossed) {
   startWith(3);  // fruit 4 at (220, 434)
-  size_t mark = effectMark();
+  Mark m = mark();
   drag({220, 434}, {420, 600});
   EXPECT_EQ(fruitNode(4)->getPosition(), Vec2(420, 600));
   wait(0.35);
   EXPECT_EQ(fruitNode(4)->getPosition(), Vec2(220, 434));
   EXPECT_EQ(fruitNode(4)->getOpacity(), 255);
-  EXPECT_TRUE(effectsSince(mark).empty());
+  EXPECT_TRUE(effectsSince(m).empty());
   EXPECT_EQ(crossesShown(), 0);
   solve(3);
   EXPECT_EQ(scoreShown(), "1");
@@ -152,16 +152,16 @@ TEST_F(FruitPuzzleTest, AFruitCaughtOnItsWayBackFollowsTheFingerAndStillGoesHome
 
 TEST_F(FruitPuzzleTest, TwoWrongFruitsWithinAThirdOfASecondGiveOneVoice) {
   startWith(20);  // three wrong fruits: 7, 6 and 3
-  size_t mark = effectMark();
+  Mark m = mark();
   drag({204, 421}, {500, 600});
   drag({768, 209}, {500, 600});
   wait(0.25);
-  EXPECT_EQ(wrongVoicesSince(mark), 1);
+  EXPECT_EQ(wrongVoicesSince(m), 1);
   EXPECT_EQ(crossesShown(), 2);
   wait(0.1);
   drag({784, 411}, {500, 600});
   wait(0.1);
-  EXPECT_EQ(wrongVoicesSince(mark), 2);
+  EXPECT_EQ(wrongVoicesSince(m), 2);
 }
 
 TEST_F(FruitPuzzleTest, TheBoardHidesTheBlockersAndEveryBoardButtonClicksTwice) {
@@ -169,13 +169,13 @@ TEST_F(FruitPuzzleTest, TheBoardHidesTheBlockersAndEveryBoardButtonClicksTwice) 
   drag({819, 430}, {500, 500});
   wait(0.5);
   EXPECT_NE(findByImage("HiddenMenu.png"), nullptr);
-  size_t mark = effectMark();
+  Mark m = mark();
   openBoard();
   EXPECT_EQ(findByImage("HiddenMenu.png"), nullptr);
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"OTHER  BUTTON.mp3"});
-  mark = effectMark();
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"OTHER  BUTTON.mp3"});
+  m = mark();
   ASSERT_TRUE(tapImage("play_pause.png"));
-  EXPECT_EQ(countSince(mark, "OTHER  BUTTON.mp3"), 2);
+  EXPECT_EQ(countSince(m, "OTHER  BUTTON.mp3"), 2);
   EXPECT_NE(findByImage("HiddenMenu.png"), nullptr);
 }
 

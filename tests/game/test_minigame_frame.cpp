@@ -66,18 +66,20 @@ class FrameTest : public MinigameTest {
 };
 
 TEST_F(FrameTest, BuildsItsFrameWithTheGamesBackgroundAndOpeningSound) {
-  clearRecords();
+  Mark m = mark();
   openProbe();
   EXPECT_NE(findByImage("minigame5Bg.png"), nullptr);
   EXPECT_NE(findByImage("score-bord.png"), nullptr);
   EXPECT_NE(findByImage("pause.png"), nullptr);
   EXPECT_EQ(findByImage("black.png"), nullptr);  // the cover waits hidden
   EXPECT_EQ(scoreShown(), "0");
-  EXPECT_EQ(effects(), std::vector<std::string>{"jurms.mp3"});
-  ASSERT_GE(platformCalls().size(), 2u);  // then the caption's language query
-  EXPECT_EQ(platformCalls()[0].method, "sendScreen");
-  EXPECT_EQ(std::get<std::string>(platformCalls()[0].args.at(0)), "Kiwozi_DustRemoveMinigame");
-  EXPECT_EQ(platformCalls()[1].method, "hideMore");
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"jurms.mp3"});
+  std::vector<std::string> calls = platformMethodsSince(m);
+  ASSERT_GE(calls.size(), 2u);  // then the caption's language query
+  EXPECT_EQ(calls[0], "sendScreen");
+  EXPECT_EQ(std::get<std::string>(platformCalls().at(m.platform).args.at(0)),
+            "Kiwozi_DustRemoveMinigame");
+  EXPECT_EQ(calls[1], "hideMore");
 }
 
 TEST_F(FrameTest, TheTimeLabelCountsDownOneMinute) {
@@ -98,9 +100,9 @@ TEST_F(FrameTest, PauseFreezesTheCountdownAndResumeGoesOnFromTheSameSecond) {
   ProbeGame* game = openProbe();
   wait(10.5);
   EXPECT_EQ(timeShown(), "00:50");
-  size_t mark = effectMark();
+  Mark m = mark();
   ASSERT_TRUE(tapImage("pause.png"));
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"OTHER  BUTTON.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"OTHER  BUTTON.mp3"});
   EXPECT_TRUE(game->isBoardOpen());
   EXPECT_EQ(game->frozen, 1);
   EXPECT_NE(findByImage("black.png"), nullptr);
@@ -116,14 +118,14 @@ TEST_F(FrameTest, PauseFreezesTheCountdownAndResumeGoesOnFromTheSameSecond) {
   EXPECT_EQ(timeShown(), "00:50");
 
   // While the board is open the pause button does not answer and the round gets no touch.
-  mark = effectMark();
+  m = mark();
   ASSERT_TRUE(tapImage("pause.png"));
   tap(300, 600);
-  EXPECT_TRUE(effectsSince(mark).empty());
+  EXPECT_TRUE(effectsSince(m).empty());
   EXPECT_EQ(game->began, 0);
 
   pressBoardButton("play_pause.png");
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"OTHER  BUTTON.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"OTHER  BUTTON.mp3"});
   EXPECT_FALSE(game->isBoardOpen());
   EXPECT_EQ(game->frozen, 0);
   EXPECT_EQ(findByImage("black.png"), nullptr);
@@ -150,9 +152,9 @@ TEST_F(FrameTest, TimeOutPaysTheScoreUnlocksAndOffersOnlyMenuAndReplay) {
   wait(59.5);
   EXPECT_EQ(coins(), 20);  // nothing before the end
   random().push(2);        // the third of the three cheers
-  size_t mark = effectMark();
+  Mark m = mark();
   wait(0.6);
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"ok you did a great job.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"ok you did a great job.mp3"});
   EXPECT_EQ(coins(), 24);
   EXPECT_EQ(level(), 3);
   EXPECT_EQ(miniLevelNo, 3);
@@ -164,10 +166,10 @@ TEST_F(FrameTest, TimeOutPaysTheScoreUnlocksAndOffersOnlyMenuAndReplay) {
   EXPECT_FALSE(offers("play_pause.png"));
   EXPECT_EQ(labelsShowing("4"), 2);  // the board repeats the score board's score
   // The pause button no longer answers.
-  mark = effectMark();
+  m = mark();
   ASSERT_TRUE(tapImage("pause.png"));
   wait(1.0);
-  EXPECT_TRUE(effectsSince(mark).empty());
+  EXPECT_TRUE(effectsSince(m).empty());
   EXPECT_FALSE(offers("play_pause.png"));
   EXPECT_EQ(coins(), 24);  // paid once
 }
@@ -179,9 +181,9 @@ TEST_F(FrameTest, TheCheerIsDrawnFromThree) {
     openProbe();
     wait(59.5);
     random().push(draw + 3);  // reduced % 3
-    size_t mark = effectMark();
+    Mark m = mark();
     wait(0.6);
-    EXPECT_EQ(effectsSince(mark), std::vector<std::string>{cheers[draw]});
+    EXPECT_EQ(effectsSince(m), std::vector<std::string>{cheers[draw]});
   }
 }
 
@@ -296,7 +298,7 @@ TEST_F(FrameTest, WaysOutGoWhereTheSceneFlowSays) {
     SCOPED_TRACE(c.way);
     runScene(SceneId::FruitPuzzle);
     wait(0.5);
-    clearRecords();
+    Mark m = mark();
     if (std::string(c.way) == "back") {
       back();
       frames(1);
@@ -306,10 +308,11 @@ TEST_F(FrameTest, WaysOutGoWhereTheSceneFlowSays) {
       pressBoardButton(c.way);
     }
     frames(1);
-    ASSERT_FALSE(scenesShown().empty());
-    EXPECT_EQ(scenesShown().back().name, c.scene);
-    EXPECT_EQ(scenesShown().back().transition, c.transition);
-    EXPECT_FLOAT_EQ(scenesShown().back().duration, c.duration);
+    std::vector<SceneShown> shown = scenesSince(m);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].name, c.scene);
+    EXPECT_EQ(shown[0].transition, c.transition);
+    EXPECT_FLOAT_EQ(shown[0].duration, c.duration);
     wait(1.0);
   }
 }
@@ -351,10 +354,10 @@ TEST_F(FrameTest, AnEarlyEndOpensTheBoardWithTheClickAndPaysOnce) {
   seed(10, 0);
   ProbeGame* game = openProbe();
   game->addPoint();
-  size_t mark = effectMark();
+  Mark m = mark();
   game->endRound(false);
   game->endRound(false);
-  EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"OTHER  BUTTON.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"OTHER  BUTTON.mp3"});
   EXPECT_EQ(coins(), 11);
   wait(61);  // the countdown has stopped: no time-out pays again
   EXPECT_EQ(coins(), 11);

@@ -1,6 +1,8 @@
 // The minigame menu: lock states from the stored level, the glide onto two rows, choosing a
 // picture (pop, sparkles, the needs lowered once, the minigame 1 s later), the coins banner and
 // the ways home.
+#include <algorithm>
+
 #include "MinigameFixture.h"
 #include "minigames/MiniGames.h"
 
@@ -49,14 +51,14 @@ TEST_F(MenuTest, TheStoredLevelUnlocksTheEntriesUpToTheNext) {
 TEST_F(MenuTest, ALockedPictureGivesNoSoundNoAnimationAndOpensNothing) {
   seedNeeds(50, 50);
   openMenu(0);
-  clearRecords();
+  Mark m = mark();
   tap(entryCentre(2));
   wait(1.5);
-  EXPECT_TRUE(effects().empty());
+  EXPECT_TRUE(effectsSince(m).empty());
   EXPECT_EQ(menu()->entry(2)->getScale(), 1);
   EXPECT_EQ(menu()->entry(2)->getLocalZOrder(), 0);
   EXPECT_EQ(menu()->entry(2)->getNumberOfRunningActions(), 0u);
-  EXPECT_TRUE(scenesShown().empty());
+  EXPECT_TRUE(scenesSince(m).empty());
   EXPECT_EQ(smile(), 50);
 }
 
@@ -83,11 +85,11 @@ TEST_F(MenuTest, TheGlideEndsInTwoRowsWithTheFirstEntryLastAt3Point1Seconds) {
 
 TEST_F(MenuTest, AChosenPicturePopsSparklesAndOpensItsMinigameASecondLater) {
   openMenu(0);
-  clearRecords();
+  Mark m = mark();
   runtime().down(entryCentre(1).x, entryCentre(1).y);
   frames(1);
   const double touched = runtime().time();
-  EXPECT_EQ(effects(), std::vector<std::string>{"win particle.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"win particle.mp3"});
   EXPECT_EQ(menu()->entry(1)->getLocalZOrder(), 20);
   EXPECT_EQ(levelNo, 1);
   runtime().up(entryCentre(1).x, entryCentre(1).y);
@@ -98,23 +100,23 @@ TEST_F(MenuTest, AChosenPicturePopsSparklesAndOpensItsMinigameASecondLater) {
     sparkles |= dynamic_cast<ParticleSystem*>(child) && child->getLocalZOrder() == 21;
   }
   EXPECT_TRUE(sparkles);
-  while (scenesShown().empty() && runtime().time() - touched < 2) frames(1);
+  while (scenesSince(m).empty() && runtime().time() - touched < 2) frames(1);
   EXPECT_NEAR(runtime().time() - touched, 1.0, 1.0 / 60 + 1e-6);  // shown the frame after
-  ASSERT_EQ(scenesShown().size(), 1u);
-  EXPECT_EQ(scenesShown()[0].name, "FruitPuzzleMinigame");
-  EXPECT_EQ(scenesShown()[0].transition, "slide-in-right");
-  EXPECT_FLOAT_EQ(scenesShown()[0].duration, 1.0f);
+  ASSERT_EQ(scenesSince(m).size(), 1u);
+  EXPECT_EQ(scenesSince(m)[0].name, "FruitPuzzleMinigame");
+  EXPECT_EQ(scenesSince(m)[0].transition, "slide-in-right");
+  EXPECT_FLOAT_EQ(scenesSince(m)[0].duration, 1.0f);
 }
 
 TEST_F(MenuTest, WithEveryEntryOpenEachOpensItsOwnMinigame) {
   for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
     SCOPED_TRACE(n);
     openMenu(7);
-    clearRecords();
+    Mark m = mark();
     tap(entryCentre(n));
     wait(2.1);  // the choice's second and the slide
-    ASSERT_EQ(scenesShown().size(), 1u);
-    EXPECT_EQ(scenesShown()[0].name, kGames[n - 1]);
+    ASSERT_EQ(scenesSince(m).size(), 1u);
+    EXPECT_EQ(scenesSince(m)[0].name, kGames[n - 1]);
   }
 }
 
@@ -170,37 +172,38 @@ TEST_F(MenuTest, TheBannerShowsTheStoredCoins) {
 }
 
 TEST_F(MenuTest, ReportsItselfAndAsksForTheFullScreenAdvertisement) {
-  clearRecords();
+  Mark m = mark();
   runScene(SceneId::MiniGames);
-  EXPECT_EQ(platformCount("sendScreen"), 1);
-  EXPECT_EQ(std::get<std::string>(platformCalls().at(0).args.at(0)), "Kiwozi_MiniGames");
-  EXPECT_EQ(platformCount("showInterstitialAd"), 1);
+  std::vector<std::string> calls = platformMethodsSince(m);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "sendScreen"), 1);
+  EXPECT_EQ(std::get<std::string>(platformCalls().at(m.platform).args.at(0)), "Kiwozi_MiniGames");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "showInterstitialAd"), 1);
 }
 
 TEST_F(MenuTest, TheCloseButtonAndTheBackKeyLeadHome) {
   openMenu(0);
-  clearRecords();
+  Mark m = mark();
   ASSERT_TRUE(tapImage("Minigame_Close.png"));
-  EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
+  EXPECT_EQ(effectsSince(m), std::vector<std::string>{"OTHER  BUTTON.mp3"});
   wait(0.9);
-  EXPECT_TRUE(scenesShown().empty());
+  EXPECT_TRUE(scenesSince(m).empty());
   wait(0.2);
-  ASSERT_EQ(scenesShown().size(), 1u);
-  EXPECT_EQ(scenesShown()[0].name, "HomeScreen");
-  EXPECT_EQ(scenesShown()[0].transition, "move-in-top");
-  EXPECT_FLOAT_EQ(scenesShown()[0].duration, 0.5f);
+  ASSERT_EQ(scenesSince(m).size(), 1u);
+  EXPECT_EQ(scenesSince(m)[0].name, "HomeScreen");
+  EXPECT_EQ(scenesSince(m)[0].transition, "move-in-top");
+  EXPECT_FLOAT_EQ(scenesSince(m)[0].duration, 0.5f);
   wait(0.6);
 
   openMenu(0);
-  clearRecords();
+  m = mark();
   MiniGames* leaving = menu();
   back();
   frames(1);
   EXPECT_FALSE(leaving->isKeypadEnabled());
   frames(1);
-  ASSERT_EQ(scenesShown().size(), 1u);
-  EXPECT_EQ(scenesShown()[0].name, "HomeScreen");
-  EXPECT_EQ(scenesShown()[0].transition, "none");
+  ASSERT_EQ(scenesSince(m).size(), 1u);
+  EXPECT_EQ(scenesSince(m)[0].name, "HomeScreen");
+  EXPECT_EQ(scenesSince(m)[0].transition, "none");
 }
 
 }  // namespace
