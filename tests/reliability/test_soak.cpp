@@ -1,12 +1,17 @@
 // Seeded random play through the real game: taps and drags (mostly on what is on screen), two-
-// finger swipes, the back key, trips to the background and calls from the platform side, for a
-// few thousand frames per seed. Every frame the world must still make sense: one running scene,
-// a consistent scene graph, and saved progress within its bounds. A broken run leaves a
-// panda-sim script that replays it ("soak-seed-N.sim" in the test's temporary folder).
+// finger swipes, the back key, trips to the background and calls from the platform side. Every
+// scene of the flow table is visited in turn (a jump there, as panda-sim's `scene` does, then
+// random play), so scenes added to the table are soaked without an edit here. Every frame the
+// world must still make sense: one running scene, a consistent scene graph, and saved progress
+// within its bounds; and the heap must stay flat from one virtual hour to the next (for runs
+// shorter than an hour, from one fifth of the run to the next). A run leaves a panda-sim script
+// that replays it ("soak-seed-N.sim" in the test's temporary folder), written as it plays.
 //
-// PANDA_SOAK_SEEDS (how many), PANDA_SOAK_FIRST_SEED and PANDA_SOAK_FRAMES (per seed) make the
-// soak longer or different for a local run.
+// PANDA_SOAK_SEEDS (how many), PANDA_SOAK_FIRST_SEED, PANDA_SOAK_FRAMES or PANDA_SOAK_HOURS (per
+// seed) make the soak longer or different; scripts/soak SEEDS HOURS runs the long form.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +31,7 @@
 #include "Json.h"
 #include "SceneQuery.h"
 #include "SimProcess.h"
+#include "app/SceneFlow.h"
 #include "bridge/NativeBridge.h"
 #include "engine/backend/actions.h"
 #include "engine/backend/director.h"
@@ -35,7 +41,81 @@
 using namespace pe;
 using Phase = TouchPhase;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PANDA_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PANDA_SOAK_ASAN 1
+#endif
+#endif
+#if defined(PANDA_SOAK_ASAN)
+// The sanitizer runtime's count of live heap bytes (g++ ships no header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+// Bytes the program holds on the heap now (the sanitizer's allocator counts its own).
+size_t heapInUse() {
+#if defined(PANDA_SOAK_ASAN)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
+
+size_t peakRssBytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return size_t(u.ru_maxrss) * 1024;
+}
+
+constexpr int kFramesPerHour = 60 * 60 * 60;
+// Growth of the heap from the first checkpoint to any later one that means something piles up.
+constexpr size_t kHeapGrowthLimit = size_t(32) << 20;
+
+// The soak's script, written to its file as it is made (a long run keeps only the last lines in
+// memory); consecutive frame counts are merged into one "frames" line.
+class ScriptLog {
+ public:
+  explicit ScriptLog(std::string path) : path_(std::move(path)), out_(path_) {}
+  ~ScriptLog() { close(); }
+  void add(const std::string& line) {
+    settle();
+    write(line);
+  }
+  void addFrames(int n) { pendingFrames_ += n; }
+  // Everything so far is in the file.
+  void close() {
+    settle();
+    out_.flush();
+  }
+  const std::string& path() const { return path_; }
+  const std::deque<std::string>& tail() const { return tail_; }
+  std::vector<std::string> lines() {
+    close();
+    std::vector<std::string> all;
+    std::ifstream in(path_);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  }
+
+ private:
+  void settle() {
+    if (pendingFrames_ > 0) write("frames " + std::to_string(pendingFrames_));
+    pendingFrames_ = 0;
+  }
+  void write(const std::string& line) {
+    out_ << line << "\n";
+    tail_.push_back(line);
+    if (tail_.size() > 30) tail_.pop_front();
+  }
+  std::string path_;
+  std::ofstream out_;
+  std::deque<std::string> tail_;
+  int pendingFrames_ = 0;
+};
 
 constexpr int64_t kClock = 1710496800;  // 2024-03-15 10:00 UTC
 // Far above any scene; more means nodes, handlers, timers or actions pile up across scenes.
@@ -90,35 +170,49 @@ bool treeConsistent(Node* node, std::string& why, size_t& count, int depth = 0) 
 class Soak {
  public:
   explicit Soak(uint64_t seed)
-      : seed_(seed), clock_(kClock + int64_t(seed % 24) * 3600), rng_(seed), world_(seed, clock_) {
-    script_.push_back("# soak seed " + std::to_string(seed));
-    script_.push_back("clock " + localClockWords(clock_));
+      : seed_(seed),
+        clock_(kClock + int64_t(seed % 24) * 3600),
+        rng_(seed),
+        world_(seed, clock_),
+        script_(::testing::TempDir() + "soak-seed-" + std::to_string(seed) + ".sim") {
+    // The sounds are watched, not kept: a long run's memory must stay flat.
+    world_.runtime().audio().setKeepCalls(false);
+    world_.runtime().audio().setObserver([this](const headless::AudioCall& c) {
+      ++gameEvents_;
+      if (c.kind == headless::AudioCall::Kind::Effect && keepSounds_) sounds_.push_back(c.file);
+    });
+    script_.add("# soak seed " + std::to_string(seed));
+    script_.add("clock " + localClockWords(clock_));
     // The device's language, and now and then no platform side at all.
     static const char* const languages[] = {"en", "fr", "de", "es", "ar", "hi", "ja",
                                             "ko", "nl", "ru", "zh", "pt", "xx"};
     std::string language = languages[seed % std::size(languages)];
     world_.platform().setLanguage(language);
-    script_.push_back("language " + language);
+    script_.add("language " + language);
     if (seed % 5 == 4) {
       native::setBackend(nullptr);
-      script_.push_back("platform off");
+      script_.add("platform off");
     }
     world_.store().setObserver(
         [this](const char* op, const std::string& key, const StoreBackend::Value* v) {
+          ++gameEvents_;
           if (std::string(op) == "set" && v) checkWrite(key, v->number);
         });
   }
-  ~Soak() { world_.store().setObserver({}); }
+  ~Soak() {
+    world_.store().setObserver({});
+    world_.runtime().audio().setObserver({});
+  }
 
   // A store as a returning player may have left it (some seeds start from a fresh install).
   void primeStore() {
     if (seed_ % 3 == 0) return;
     auto setInt = [&](const std::string& key, int v) {
       world_.store().setIntegerForKey(key, v);
-      script_.push_back("store-set int " + scriptWord(key) + " " + std::to_string(v));
+      script_.add("store-set int " + scriptWord(key) + " " + std::to_string(v));
     };
     world_.store().setBoolForKey(keys::IsFirstRunDone, true);
-    script_.push_back(std::string("store-set bool ") + keys::IsFirstRunDone + " true");
+    script_.add(std::string("store-set bool ") + keys::IsFirstRunDone + " true");
     setInt(keys::CurrentPandaNo, 1);
     setInt(keys::smileProgress(1), pick(0, 100));
     setInt(keys::energyProgress(1), pick(0, 100));
@@ -130,21 +224,50 @@ class Soak {
     levelFloor_ = world_.store().getIntegerForKey(keys::MinigameLevelNo);
   }
 
-  // Launches and plays until `frames` frames have run or an invariant breaks.
-  void play(int frames) {
-    script_.push_back("launch");
+  // Launches and plays until `frames` frames have run or an invariant breaks. After a first
+  // stretch of free play from the splash, each stretch starts with a jump to the next scene of
+  // the flow table (in an order shuffled by the seed, every scene once per round).
+  void play(int64_t frames, bool visitEveryScene = true) {
+    const int64_t rows = int64_t(SceneFlow::rows().size());
+    // Jumps fall due on a fixed schedule, so a short run still makes one to every scene.
+    const int64_t stretch = std::clamp<int64_t>(frames / (rows + 2), 60, 10 * 60 * 60);
+    const int64_t checkpoint = frames >= 2 * kFramesPerHour ? kFramesPerHour : frames / 5;
+    script_.add("launch");
     world_.launch();
     ++frame_;
     if (!check()) return;
-    while (failure_.empty() && frame_ < frames) step();
+    int64_t nextJump = stretch, nextCheckpoint = checkpoint;
+    std::vector<size_t> order;
+    while (failure_.empty() && frame_ < frames) {
+      if (visitEveryScene && frame_ >= nextJump) {
+        if (order.empty()) {
+          for (size_t k = 0; k < size_t(rows); ++k) order.push_back(k);
+          std::shuffle(order.begin(), order.end(), rng_);
+        }
+        jumpTo(SceneFlow::rows()[order.back()]);
+        order.pop_back();
+        nextJump += stretch;
+      }
+      if (checkpoint > 0 && frame_ >= nextCheckpoint) {
+        heapCheckpoint();
+        nextCheckpoint += checkpoint;
+      }
+      step();
+    }
     if (failure_.empty()) releaseAll();
+    script_.close();
   }
 
   const std::string& failure() const { return failure_; }
-  const std::vector<std::string>& script() const { return script_; }
-  const std::vector<headless::AudioCall>& audioCalls() { return world_.runtime().audio().calls(); }
-  int framesRun() const { return frame_; }
+  ScriptLog& script() { return script_; }
+  // The sound effects' files in the order they played (kept only when asked for before play).
+  void keepSounds() { keepSounds_ = true; }
+  const std::vector<std::string>& sounds() const { return sounds_; }
+  int64_t framesRun() const { return frame_; }
   int inputs() const { return inputs_; }
+  // Inputs and what the game did (scene changes, sounds, store writes).
+  int64_t events() const { return int64_t(inputs_) + gameEvents_; }
+  const std::vector<size_t>& heapAtCheckpoints() const { return heap_; }
   size_t maxNodes() const { return maxNodes_; }
   std::string peaks() const {
     return "up to " + std::to_string(maxNodes_) + " nodes, " + std::to_string(maxHandlers_) +
@@ -208,6 +331,7 @@ class Soak {
     if (actions > kActionLimit) fail(std::to_string(actions) + " running actions");
     std::string name = running->layerClassName();
     if (name != lastScene_) {
+      ++gameEvents_;
       ++scenes_[name];
       sceneOrder_.push_back(name);
       lastScene_ = name;
@@ -231,12 +355,7 @@ class Soak {
 
   // ---- Input, recorded as script lines ----
   bool frames(int n) {
-    if (!script_.empty() && script_.back().rfind("frames ", 0) == 0) {
-      int before = std::atoi(script_.back().c_str() + 7);
-      script_.back() = "frames " + std::to_string(before + n);
-    } else {
-      script_.push_back("frames " + std::to_string(n));
-    }
+    script_.addFrames(n);
     for (int i = 0; i < n; ++i) {
       world_.runtime().frames(1);
       ++frame_;
@@ -254,7 +373,7 @@ class Soak {
       if (phase == Phase::Began) down_.insert(id);
       if (phase == Phase::Ended || phase == Phase::Cancelled) down_.erase(id);
     }
-    script_.push_back(line);
+    script_.add(line);
     ++inputs_;
     world_.runtime().touches(phase, std::move(t));
   }
@@ -340,19 +459,19 @@ class Soak {
   }
 
   void backKey() {
-    script_.push_back("back");
+    script_.add("back");
     ++inputs_;
     world_.runtime().back();
     frames(chance(0.7) ? 1 : pick(2, 30));
   }
 
   void backgroundTrip() {
-    script_.push_back("background");
+    script_.add("background");
     ++inputs_;
     world_.app.applicationDidEnterBackground();
     if (!frames(pick(1, 60))) return;
     if (chance(0.4)) platformCall();  // an advertisement's activity reports back meanwhile
-    script_.push_back("foreground");
+    script_.add("foreground");
     world_.app.applicationWillEnterForeground();
     frames(1);
   }
@@ -387,20 +506,20 @@ class Soak {
     switch (pick(0, 3)) {
       case 0: {
         std::string text = scaleText();
-        script_.push_back("callback ScaleMyView " + scriptWord(text));
+        script_.add("callback ScaleMyView " + scriptWord(text));
         NativeBridge::ScaleMyView(text);
         break;
       }
       case 1:
-        script_.push_back("callback isAdColonyAdAvailable");
+        script_.add("callback isAdColonyAdAvailable");
         NativeBridge::isAdColonyAdAvailable();
         break;
       case 2:
-        script_.push_back("callback AdColonyVideoShown");
+        script_.add("callback AdColonyVideoShown");
         NativeBridge::AdColonyVideoShown();
         break;
       default:
-        script_.push_back("callback saveShareCallback");
+        script_.add("callback saveShareCallback");
         NativeBridge::saveShareCallback();
         break;
     }
@@ -411,7 +530,7 @@ class Soak {
     int64_t now = clock_ + int64_t(world_.runtime().time());
     int64_t to = now + int64_t(pick(-30, 30)) * 3600 + pick(0, 3599);
     clock_ = to - int64_t(world_.runtime().time());
-    script_.push_back("clock " + localClockWords(to));
+    script_.add("clock " + localClockWords(to));
     ++inputs_;
     world_.runtime().setClock(to);
     frames(1);
@@ -443,11 +562,39 @@ class Soak {
     }
   }
 
-  // Lifts every finger still down, then lets the game settle.
-  void releaseAll() {
+  // Straight to a scene of the flow, fingers lifted first so none is held across the change.
+  void jumpTo(const SceneFlow::Row& row) {
+    liftAll();
+    if (!frames(1)) return;
+    // A change asked for during a transition would be dropped: let it end first.
+    for (int i = 0; i < 600 && world_.director().isSceneChangeUnderWay(); ++i) {
+      if (!frames(1)) return;
+    }
+    script_.add(std::string("scene ") + row.name);
+    ++inputs_;
+    world_.director().replaceScene(row.create());
+    frames(1);
+  }
+
+  void heapCheckpoint() {
+    size_t now = heapInUse();
+    heap_.push_back(now);
+    if (now > heap_.front() + kHeapGrowthLimit) {
+      fail("the heap grew from " + std::to_string(heap_.front() >> 20) + " MB to " +
+           std::to_string(now >> 20) + " MB");
+    }
+  }
+
+  void liftAll() {
     std::vector<std::pair<int, Vec2>> t;
     for (int id : down_) t.push_back({id, Vec2(512, 384)});
     if (!t.empty()) touches(Phase::Ended, t);
+    down_.clear();
+  }
+
+  // Lifts every finger still down, then lets the game settle.
+  void releaseAll() {
+    liftAll();
     frames(60);
   }
 
@@ -455,61 +602,79 @@ class Soak {
   int64_t clock_;
   std::mt19937_64 rng_;
   GameWorld world_;
-  std::vector<std::string> script_;
+  ScriptLog script_;
+  bool keepSounds_ = false;
+  std::vector<std::string> sounds_;
+  std::vector<size_t> heap_;
+  int64_t gameEvents_ = 0;
   std::set<int> down_;
   std::string failure_;
   std::string lastScene_;
   std::map<std::string, int> scenes_;
   std::vector<std::string> sceneOrder_;
-  int frame_ = 0, inputs_ = 0;
+  int64_t frame_ = 0;
+  int inputs_ = 0;
   int levelFloor_ = 0;
   size_t maxNodes_ = 0, maxHandlers_ = 0, maxTimers_ = 0, maxActions_ = 0;
 };
 
-std::string writeReproducer(uint64_t seed, const std::vector<std::string>& script) {
-  std::string path = ::testing::TempDir() + "soak-seed-" + std::to_string(seed) + ".sim";
-  std::ofstream out(path);
-  for (const auto& line : script) out << line << "\n";
-  return path;
+double envDouble(const char* name, double fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  double d = std::atof(v);
+  return d > 0 ? d : fallback;
 }
 
 class SoakTest : public ::testing::TestWithParam<uint64_t> {};
 
-TEST_P(SoakTest, RandomPlayKeepsTheWorldConsistent) {
-  const int frames = envInt("PANDA_SOAK_FRAMES", 3000);
+TEST_P(SoakTest, RandomPlayKeepsTheWorldConsistentAndItsMemoryFlat) {
+  const double hours = envDouble("PANDA_SOAK_HOURS", 0);
+  const int64_t frames =
+      hours > 0 ? int64_t(hours * kFramesPerHour) : int64_t(envInt("PANDA_SOAK_FRAMES", 3000));
   Soak soak(GetParam());
   soak.primeStore();
   soak.play(frames);
 
-  std::ostringstream seen;
+  std::ostringstream seen, heap;
   for (const auto& [name, visits] : soak.scenesSeen()) seen << " " << name << "x" << visits;
-  std::printf("seed %llu: %d frames, %d inputs, %s; scenes:%s\n",
-              static_cast<unsigned long long>(GetParam()), soak.framesRun(), soak.inputs(),
+  for (size_t bytes : soak.heapAtCheckpoints()) heap << " " << (bytes >> 10);
+  size_t reached = 0;
+  for (const SceneFlow::Row& row : SceneFlow::rows()) reached += soak.scenesSeen().count(row.name);
+  // One line a seed, read by scripts/soak.
+  std::printf(
+      "soak seed %llu: %lld events (%d inputs), %zu of %zu scenes reached, %.2f virtual "
+      "hours, peak memory %zu MB, heap KB at checkpoints:%s\n",
+      static_cast<unsigned long long>(GetParam()), static_cast<long long>(soak.events()),
+      soak.inputs(), reached, SceneFlow::rows().size(), double(soak.framesRun()) / kFramesPerHour,
+      peakRssBytes() >> 20, heap.str().c_str());
+  std::printf("seed %llu: %s; scenes:%s\n", static_cast<unsigned long long>(GetParam()),
               soak.peaks().c_str(), seen.str().c_str());
 
   if (!soak.failure().empty()) {
-    std::string path = writeReproducer(GetParam(), soak.script());
     std::ostringstream tail;
-    const auto& lines = soak.script();
-    for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i) {
-      tail << "  " << lines[i] << "\n";
-    }
+    for (const auto& line : soak.script().tail()) tail << "  " << line << "\n";
     std::ostringstream logs;
     const auto& last = soak.lastLogs();
     for (size_t i = last.size() > 15 ? last.size() - 15 : 0; i < last.size(); ++i) {
       logs << "  " << last[i] << "\n";
     }
-    FAIL() << soak.failure() << "\nreplay: panda-sim --seed " << GetParam() << " " << path
-           << "\nlast inputs:\n"
+    FAIL() << soak.failure() << "\nreplay: panda-sim --seed " << GetParam() << " "
+           << soak.script().path() << "\nlast inputs:\n"
            << tail.str() << "last log lines:\n"
            << logs.str();
   }
+  // Every scene of the flow is visited (each stretch of play starts at the next one).
+  for (const SceneFlow::Row& row : SceneFlow::rows()) {
+    EXPECT_TRUE(soak.scenesSeen().count(row.name)) << row.name << " never reached";
+  }
+  std::error_code ec;
+  if (!::testing::Test::HasFailure()) std::filesystem::remove(soak.script().path(), ec);
 }
 
 // Past the splash and the title the soak must reach the room; otherwise it soaks nothing.
 TEST(SoakReach, BiasedTapsReachTheHomeScreen) {
   Soak soak(11);
-  soak.play(1800);
+  soak.play(1800, false);
   ASSERT_EQ(soak.failure(), "");
   EXPECT_TRUE(soak.scenesSeen().count("HomeScreen")) << "the soak never left the title screens";
 }
@@ -522,13 +687,14 @@ TEST(SoakReplay, TheScriptOfARunReplaysTheSameGameInPandaSim) {
   if (sim.empty()) GTEST_SKIP() << "panda-sim is not built beside this program";
   const uint64_t seed = 6;
   Soak soak(seed);
+  soak.keepSounds();
   soak.primeStore();
   soak.play(3000);
   ASSERT_EQ(soak.failure(), "");
   ASSERT_GT(soak.sceneOrder().size(), 2u) << "a run that goes nowhere shows little";
 
   std::string script;
-  for (const auto& line : soak.script()) script += line + "\n";
+  for (const auto& line : soak.script().lines()) script += line + "\n";
   script += "dump store\n";
   TempDirInMemory tmp;
   std::filesystem::path dir =
@@ -540,9 +706,7 @@ TEST(SoakReplay, TheScriptOfARunReplaysTheSameGameInPandaSim) {
   ASSERT_EQ(r.status, 0) << r.err;
 
   std::vector<std::string> played;
-  for (const auto& call : soak.audioCalls()) {
-    if (call.kind == headless::AudioCall::Kind::Effect) played.push_back(json::quote(call.file));
-  }
+  for (const auto& file : soak.sounds()) played.push_back(json::quote(file));
   std::vector<std::string> shown, heard;
   std::string dumped;
   for (const auto& line : r.trace) {

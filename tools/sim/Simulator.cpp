@@ -12,6 +12,7 @@
 #include "Screenshot.h"
 #include "Script.h"
 #include "app/Globals.h"
+#include "app/SceneFlow.h"
 #include "bridge/NativeBridge.h"
 #include "engine/backend/director.h"
 #include "engine/backend/touch.h"
@@ -111,6 +112,7 @@ Simulator::Simulator(const SimOptions& options, FILE* trace) : trace_(trace) {
   o.seed = options.seed;
   o.clockStart = 0;  // the real local time until a `clock` command
   runtime_ = std::make_unique<headless::Runtime>(o);
+  runtime_->audio().setKeepCalls(false);  // the trace is the record: nothing piles up in memory
   ResetGlobals();
   platform_ = std::make_shared<DesktopPlatformSide>();
   platform_->setLanguage("en");
@@ -313,6 +315,17 @@ void Simulator::run(const std::vector<std::string>& w) {
     runtime_->tap(c.x, c.y);
   } else if (cmd == "swipe") {
     swipe(w);
+  } else if (cmd == "scene") {
+    needArgs(w, 1, 1, "scene NAME");
+    const SceneFlow::Row* found = nullptr;
+    std::string names;
+    for (const SceneFlow::Row& row : SceneFlow::rows()) {
+      if (w[1] == row.name) found = &row;
+      names += std::string(names.empty() ? "" : ", ") + row.name;
+    }
+    if (!found) throw ScriptError("no scene \"" + w[1] + "\" (" + names + ")");
+    needLaunched(cmd);
+    Director::getInstance().replaceScene(found->create());
   } else if (cmd == "back") {
     needArgs(w, 0, 0, "back");
     needLaunched(cmd);

@@ -36,8 +36,8 @@ std::string makeTempDir() {
 // ---- Recorded sound ----
 
 void AudioRecord::record(AudioCall c) {
-  calls_.push_back(std::move(c));
-  if (observer_) observer_(calls_.back());
+  if (observer_) observer_(c);
+  if (keep_) calls_.push_back(std::move(c));
 }
 
 void AudioRecord::playEffect(unsigned id, const std::string& file, const std::string&, bool loop) {

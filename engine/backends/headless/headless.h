@@ -39,12 +39,19 @@ class AudioRecord : public AudioBackend {
 
   const std::vector<AudioCall>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
+  // Whether calls are kept for calls() (the default, for tests that read them back). A long run
+  // that only watches through the observer turns it off, so its memory stays flat.
+  void setKeepCalls(bool keep) {
+    keep_ = keep;
+    if (!keep) calls_ = {};
+  }
   using Observer = std::function<void(const AudioCall&)>;
   void setObserver(Observer o) { observer_ = std::move(o); }
 
  private:
   void record(AudioCall c);
   std::vector<AudioCall> calls_;
+  bool keep_ = true;
   Observer observer_;
 };
 
