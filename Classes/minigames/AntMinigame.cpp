@@ -181,10 +181,7 @@ void AntMinigame::touchBegan(Vec2 at) {
     addPoint();
     ::Sound::stopAll();
     if (hitCount_ % 3 == 0) {
-      char cheer[32];
-      std::snprintf(cheer, sizeof cheer, "correctSound%d.mp3",
-                    static_cast<int>(random32() % 7 + 1));
-      ::Sound::play(cheer);
+      playCorrectSound();
     }
     ::Sound::play("insect kill tap.mp3");
     // Its path goes on; at scale 0 it is free to be sent again.

@@ -29,12 +29,6 @@ MinigameFrame::Style basketFruitStyle() {
   return style;
 }
 
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
-
 }  // namespace
 
 BasketFruitMinigame::BasketFruitMinigame() : SceneLayer(basketFruitStyle()) {}
@@ -173,7 +167,7 @@ void BasketFruitMinigame::touchMoved(Vec2 at) {
   scheduleOnce(&BasketFruitMinigame::makeTrueSound, 2.0f);
   ::Sound::stopAll();
   if (moveEventCount_ % 3 == 0) {
-    ::Sound::play(numbered("correctSound%d.mp3", static_cast<int>(random32() % 7 + 1)));
+    playCorrectSound();
   }
   ::Sound::play("Apple put in bag part.mp3");
 

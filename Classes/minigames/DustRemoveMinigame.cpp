@@ -196,8 +196,6 @@ void DustRemoveMinigame::touchEnded(Vec2) {
   log("scoreNo: %d", scoreNo());
   ++binCount_;
   if (binCount_ % 3 == 0) {
-    char cheer[32];
-    std::snprintf(cheer, sizeof cheer, "correctSound%d.mp3", static_cast<int>(random32() % 7 + 1));
-    Sound::play(cheer);
+    playCorrectSound();
   }
 }

@@ -29,12 +29,6 @@ MinigameFrame::Style findCorrectNoStyle() {
   return style;
 }
 
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
-
 }  // namespace
 
 FindCorrectNoMinigame::FindCorrectNoMinigame() : SceneLayer(findCorrectNoStyle()) {}

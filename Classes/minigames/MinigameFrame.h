@@ -52,6 +52,10 @@ class MinigameFrame : public pe::Layer {
   // The fitted scale of the design space, (sx + sy) / 2: for what must keep its shape
   // (Picture::fittedScale, by its short name in the games).
   static float fittedScale();
+  // A file name from a pattern with one %d ("animal %d.mp3").
+  static std::string numbered(const char* pattern, int n);
+  // One of the seven "correctSound%d.mp3" cheers, drawn with random % 7 + 1.
+  static void playCorrectSound();
 
   // ---- Frame operations (every minigame has them under these names) ----
   void pause();                          // opens the pause board (the pause button's call)

@@ -44,16 +44,11 @@ MinigameFrame::Style musicalStyle() {
   return style;
 }
 
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
-
 // The character's note: its note frame, then its own picture, half a second each.
 Animate* noteFrames(int c) {
-  return Animate::create(
-      Animation::create({numbered("char%d_1.png", c), numbered("character_%d.png", c)}, 0.5f));
+  return Animate::create(Animation::create(
+      {MinigameFrame::numbered("char%d_1.png", c), MinigameFrame::numbered("character_%d.png", c)},
+      0.5f));
 }
 
 }  // namespace
@@ -206,7 +201,7 @@ void MusicalMinigame::roundComplete() {
   if (k == kNotes) isLevelOver_ = true;
   ParticleEffect::add(this, "MagicFruitParticles.plist", Vec2(kNoteXs[k - 1], kNoteY));
   addPoint();
-  ::Sound::play(numbered("correctSound%d.mp3", static_cast<int>(random32() % 7 + 1)));
+  playCorrectSound();
   tapIndex_ = roundLength_;
   setTouchEnabled(false);
   if (k < kNotes) {
