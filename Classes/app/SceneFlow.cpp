@@ -1,6 +1,5 @@
 #include "app/SceneFlow.h"
 
-#include "app/PlaceholderLayer.h"
 #include "engine/engine.h"
 #include "home/HomeScreen.h"
 #include "minigames/AntMinigame.h"
@@ -22,12 +21,6 @@ using namespace pe;
 using Transition = TransitionScene::Kind;
 
 namespace {
-
-// A scene not built yet: a placeholder that shows the name of the class it stands for.
-template <SceneId id>
-Scene* placeholder() {
-  return PlaceholderLayer::scene(id);
-}
 
 using enum SceneKind;
 

@@ -335,7 +335,7 @@ TEST_F(SceneFlowTest, AChangeAskedForWhileAnotherIsUnderWayBuildsNothing) {
 }
 
 // Walks the scene table: one row per id, and each row's factory builds a new scene of one layer
-// of the named class (placeholders carry the name of the class they stand for).
+// of the named class.
 TEST_F(SceneFlowTest, EveryRowBuildsANewSceneOfItsNamedLayer) {
   auto rows = SceneFlow::rows();
   ASSERT_EQ(rows.size(), 15u);
