@@ -1,11 +1,15 @@
 // panda-play: the game in a window. Controls (also in the README):
 //   mouse: one finger; Shift held while dragging, the right button, or Ctrl at the press: two
 //   fingers side by side; Escape: the back key; closing the window or Ctrl+C: quit.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <string>
 
+#include "PlayRecorder.h"
 #include "app/GameApplication.h"
 #include "app/SceneFlow.h"
 #include "bridge/DesktopPlatformSide.h"
@@ -20,11 +24,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: panda-play [--resources DIR] [--store FILE] [--size WxH] [--software]\n"
-    "                  [--scene NAME] [--bench-frames N] [--log]\n"
+    "                  [--scene NAME] [--bench-frames N] [--log] [--record FILE [--seed N]]\n"
     "  --scene NAME        start at a scene (splash, title, home, minigames, tricks, ... or its\n"
     "                      class name) instead of the splash screen\n"
     "  --bench-frames N    run N frames, print the drawing times and quit\n"
-    "  --log               print the game's debug log on standard error\n";
+    "  --log               print the game's debug log on standard error\n"
+    "  --record FILE       write what is played as a panda-sim script that replays it (the\n"
+    "                      game then draws its random numbers from the simulator's generator)\n"
+    "  --seed N            that generator's seed (default: a random one, written in FILE)\n";
 
 struct SceneName {
   const char* alias;
@@ -67,8 +74,9 @@ bool findScene(const std::string& name, SceneId& out) {
 
 int main(int argc, char** argv) {
   pe::sdl::WindowOptions options;
-  std::string resources, store;
-  bool haveScene = false, showLog = false;
+  std::string resources, store, record;
+  bool haveScene = false, showLog = false, haveSeed = false;
+  uint64_t seed = 0;
   SceneId scene = SceneId::Splash;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -83,6 +91,14 @@ int main(int argc, char** argv) {
       resources = value();
     } else if (arg == "--store") {
       store = value();
+    } else if (arg == "--record") {
+      record = value();
+    } else if (arg == "--seed") {
+      std::string v = value();
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+        usageError("--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
+      haveSeed = true;
     } else if (arg == "--log") {
       showLog = true;
     } else if (arg == "--software") {
@@ -125,10 +141,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   pe::setStoreBackend(storeFile);
+  if (haveSeed && record.empty()) usageError("--seed goes with --record");
   auto platform = std::make_shared<DesktopPlatformSide>();
   pe::native::setBackend(platform);
+  PlayRecorder recorder;
+  if (!record.empty()) {
+    std::string why;
+    if (!recorder.open(record, why)) {
+      std::fprintf(stderr, "panda-play: %s\n", why.c_str());
+      return 1;
+    }
+    if (!haveSeed) seed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    recorder.begin(seed, int64_t(std::time(nullptr)), platform->language(), storeFile->dump());
+    options.inputWatcher = &recorder;
+    options.frameStarts = [&recorder](int frame) { recorder.frameStarts(frame); };
+  }
   if (haveScene) {
-    options.afterFirstFrame = [scene] {
+    options.afterFirstFrame = [scene, &recorder, recording = !record.empty()] {
+      if (recording) recorder.scene(SceneFlow::name(scene));
       pe::Director::getInstance().replaceScene(SceneFlow::create(scene));
     };
   }
@@ -139,6 +169,8 @@ int main(int argc, char** argv) {
 
   GameApplication app;
   int status = pe::sdl::runWindow(app, options);
+  recorder.finish();
+  if (!record.empty()) std::fprintf(stderr, "panda-play: the play is in %s\n", record.c_str());
   pe::native::setBackend(nullptr);
   pe::setStoreBackend(nullptr);
   pe::setLogSink({});

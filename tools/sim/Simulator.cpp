@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -243,6 +244,17 @@ void Simulator::run(const std::vector<std::string>& w) {
   if (cmd == "clock") {
     needArgs(w, 2, 2, "clock YYYY-MM-DD HH:MM[:SS]");
     runtime_->setClock(parseClock(w[1], w[2]));
+  } else if (cmd == "seed") {
+    needArgs(w, 1, 1, "seed N");
+    uint64_t seed = 0;
+    const std::string& s = w[1];
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), seed);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
+      throw ScriptError("the seed must be a whole number from 0 to 18446744073709551615, not \"" +
+                        s + "\"");
+    }
+    if (launched_) throw ScriptError("the seed is set before \"launch\"");
+    runtime_->random().reseed(seed);
   } else if (cmd == "language") {
     needArgs(w, 1, 1, "language CODE");
     platform_->setLanguage(w[1]);

@@ -35,6 +35,35 @@ void printTimes(const char* what, std::vector<double> ms) {
               ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back());
 }
 
+// The game's input, also told to a watcher once the game has it.
+class TeeSink : public InputSink {
+ public:
+  TeeSink(DirectorSink& real, InputSink* watcher) : real_(real), watcher_(watcher) {}
+  Vec2 toDesign(Vec2 viewPoint) override { return real_.toDesign(viewPoint); }
+  void windowResized(int width, int height) override { real_.windowResized(width, height); }
+  void touches(TouchPhase phase, Touches t) override {
+    if (watcher_) watcher_->touches(phase, t);
+    real_.touches(phase, std::move(t));
+  }
+  void backKey() override {
+    real_.backKey();
+    if (watcher_) watcher_->backKey();
+  }
+  void background() override {
+    if (watcher_) watcher_->background();
+    real_.background();
+  }
+  void foreground() override {
+    if (watcher_) watcher_->foreground();
+    real_.foreground();
+  }
+  void quit() override { real_.quit(); }
+
+ private:
+  DirectorSink& real_;
+  InputSink* watcher_;
+};
+
 }  // namespace
 
 int runWindow(Application& app, const WindowOptions& options) {
@@ -74,9 +103,14 @@ int runWindow(Application& app, const WindowOptions& options) {
   auto drawing = std::make_shared<SdlRenderBackend>(renderer);
   setRenderBackend(drawing);
   setTextBackend(std::make_shared<SdlTextBackend>(SdlTextBackend::Measure::Real));
-  auto audio = std::make_shared<SdlAudioBackend>();
-  setAudioBackend(audio);
-  if (!audio->isOpen()) {
+  std::shared_ptr<SdlAudioBackend> audio;
+  if (options.audio) {
+    setAudioBackend(options.audio);
+  } else {
+    audio = std::make_shared<SdlAudioBackend>();
+    setAudioBackend(audio);
+  }
+  if (audio && !audio->isOpen()) {
     std::string line = "Sound off: " + audio->failure();
     if (options.notice) {
       options.notice(line);
@@ -87,9 +121,10 @@ int runWindow(Application& app, const WindowOptions& options) {
 
   Director& director = Director::getInstance();
   DirectorSink sink(&app);
+  TeeSink tee(sink, options.inputWatcher);
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  SdlInput input(sink, w, h);  // tells the director the frame size
+  SdlInput input(tee, w, h);  // tells the director the frame size
 
   app.applicationDidFinishLaunching();
 
@@ -103,6 +138,7 @@ int runWindow(Application& app, const WindowOptions& options) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) input.handle(e);
     if (sink.quitRequested()) break;
+    if (options.frameStarts) options.frameStarts(frame + 1);
 
     Uint64 before = SDL_GetPerformanceCounter();
     uint64_t drawnBefore = pe::backend::frameCount();
@@ -118,6 +154,7 @@ int runWindow(Application& app, const WindowOptions& options) {
 
     // Keep the beat: wait for the next 60th; after a long stall start afresh, never race.
     Uint64 now = SDL_GetPerformanceCounter();
+    if (options.unpaced) continue;
     if (now < next) SDL_Delay(Uint32((next - now) * 1000 / freq));
     next += tick;
     if (now > next + 4 * tick) next = now + tick;

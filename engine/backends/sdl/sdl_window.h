@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/backend/audio.h"
 #include "engine/director.h"
+#include "sdl/sdl_input.h"
 
 namespace pe::sdl {
 
@@ -13,10 +15,17 @@ struct WindowOptions {
   int width = 1024, height = 768;  // the window's starting size; it can be resized
   int benchFrames = 0;             // > 0: run this many frames, print drawing times, quit
   bool software = false;           // the software renderer even where a GPU one exists
+  bool unpaced = false;            // frames follow each other at once (tests), not at 60 a second
   // Called once after the first frame (a developer's start scene, say).
   std::function<void()> afterFirstFrame;
   // What the player should know, once: the sound is off, and why. Default: standard error.
   std::function<void(const std::string&)> notice;
+  // Told of every input after the game got it (a recording of the play, say).
+  InputSink* inputWatcher = nullptr;
+  // Called before frame k (from 1) runs, once the input it delivers has been read.
+  std::function<void(int frame)> frameStarts;
+  // The sound back end to use instead of SDL_mixer's (a recording one in tests).
+  std::shared_ptr<AudioBackend> audio;
 };
 
 // Opens the window, installs the drawing, text and audio back ends, launches the application

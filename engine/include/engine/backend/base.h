@@ -30,6 +30,7 @@ class ScriptedRandom {
   uint32_t next();
   size_t queued() const { return queue_.size() - head_; }
   void install();  // makes this the game's source (keep the object alive while installed)
+  void reseed(uint64_t seed) { state_ = seed; }  // the generator starts over; queued values stay
 
  private:
   std::vector<uint32_t> queue_;
