@@ -163,9 +163,10 @@ void TricksFrame::judgedWrong() {
 
 void TricksFrame::readyAfter(float seconds) { scheduleOnce(&TricksFrame::touchPanda, seconds); }
 
-// Asked while the repeating hint is pending, this only changes how often it comes.
+// One hint after `seconds`; asked while the repeating hint is pending, this only changes how
+// often that one comes. After a right answer ended the repetition, it stays ended.
 void TricksFrame::hintAgainAfter(float seconds) {
-  schedule(&TricksFrame::DisplayHandNotation, seconds);
+  scheduleOnce(&TricksFrame::DisplayHandNotation, seconds);
 }
 
 void TricksFrame::touchPanda() {

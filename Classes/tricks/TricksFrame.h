@@ -82,7 +82,7 @@ class TricksFrame : public pe::Layer {
   // A wrong answer: the refusal, praise and reminder off, correction in 0.3 s, no judging.
   void judgedWrong();
   void readyAfter(float seconds);
-  void hintAgainAfter(float seconds);  // the repeating hint, asked for with this interval
+  void hintAgainAfter(float seconds);  // a hint after this long (the repetition's new interval)
 
   // The judged finger of an event (its first) in layer space: notes it as touchPoint and
   // returns how far it has gone since it landed.

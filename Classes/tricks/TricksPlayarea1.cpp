@@ -26,7 +26,7 @@ constexpr int kHeartsZ = 1;
 
 // What each trick of this room differs in: its hint, the panda's voice when it is right, and how
 // long the panda waits after a right and after a wrong answer; after a wrong one the hint shows
-// at once, comes back every second, or both.
+// at once, again a second later (every second while the 3 s cycle still runs), or both.
 struct TrickRow {
   int trick;
   TricksFrame::HandHint hint;

@@ -227,8 +227,8 @@ TEST_F(PlayareaTest, HandHintComesEverySecondAfterAWrongAnswerAndEndsAfterARight
   swipe(start, {0, -100});  // right: it goes, and no more come
   EXPECT_EQ(TricksProbe(area()).oneFingerHand->getOpacity(), 0);
   EXPECT_EQ(hintsDuring(8, start), 0);
-  swipe(start, {0, 100});  // wrong again: back, every second
-  EXPECT_EQ(hintsDuring(2.05, start), 2);
+  swipe(start, {0, 100});  // wrong again: one hint a second later, and no repetition
+  EXPECT_EQ(hintsDuring(6, start), 1);
 }
 
 TEST_F(PlayareaTest, ReminderStopsAfterTheFirstJudgedGesture) {

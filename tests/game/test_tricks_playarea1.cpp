@@ -272,6 +272,63 @@ TEST_F(Playarea1Test, AfterAWrongAnswerTheHintShowsAsEachTrickSays) {
   }
 }
 
+TEST_F(Playarea1Test, AfterARightAnswerAWrongOneShowsTheHintOnceMore) {
+  struct Case {
+    int trick;
+    double ready;  // after the right answer
+    int hints;     // hint starts in the 6 s after the wrong answer
+  };
+  // The right answer ended the 3 s cycle, so "again after 1 s" is one hint, not a new cycle.
+  const Case cases[] = {{1, 3, 2}, {2, 4, 1}, {3, 2.5, 1}, {4, 4.5, 1}, {6, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trick);
+    TricksPlayarea1* a = open(c.trick);
+    Sprite* hand =
+        c.trick == 3 ? TricksProbe(a).sidewaysHand
+                     : (c.trick == 6 ? TricksProbe(a).twoFingerHand : TricksProbe(a).oneFingerHand);
+    wait(3);
+    switch (c.trick) {
+      case 1:
+        swipeLeft();
+        break;
+      case 2:
+        stillTap();
+        break;
+      case 3:
+        swipeRight();
+        break;
+      case 4:
+        stillTap();
+        break;
+      default:
+        twoFingersDown();
+        break;
+    }
+    wait(c.ready + 0.1);
+    ASSERT_TRUE(area()->pandaReady());
+    // The wrong answer is judged in the first counted frame, so a hint at once counts too.
+    if (c.trick == 4) {
+      runtime().touches(Phase::Began, {{0, {200, 600}}, {1, {260, 600}}});
+    } else {
+      runtime().down(200, 600);
+      frames(1);
+      if (c.trick == 6) {
+        runtime().move(200, 580);
+      } else {
+        runtime().up(200, 680);  // wrong for 1, 2 and 3
+      }
+    }
+    int starts = 0;
+    for (int f = 0; f < 6 * 60; ++f) {
+      frames(1);
+      starts += hand->getOpacity() == 0 && hand->getNumberOfRunningActions() > 0;
+    }
+    EXPECT_EQ(starts, c.hints);
+    runtime().touches(Phase::Ended, {{0, {200, 580}}, {1, {260, 600}}});
+    frames(1);
+  }
+}
+
 TEST_F(Playarea1Test, ATrickNotTaughtInARoomFallsBackToItsFirst) {
   // Started straight at a room (panda-play --scene), or with a number from elsewhere.
   for (int trick : {0, 5, 9}) {
