@@ -581,7 +581,8 @@ void HomeScreen::Update_Panda_Energy() {
     savedEnergy = energyBar->getPercentage();
   } else if (energy < 10) {
     pause();  // until the finger lifts
-    lampBubble->setVisible(true);
+    // One bubble at a time: another one shown would cover the lamp bubble, drawn under it.
+    for (Sprite* bubble : thoughtBubbles) bubble->setVisible(bubble == lampBubble);
     minigamesLocked = true;
     tricksLocked = true;
   }

@@ -220,6 +220,22 @@ TEST_F(HomeNeedsTest, PettingBelowTenEnergyPausesTheRoomWhileTheFingerIsDown) {
   EXPECT_EQ(runningName(), "HomeScreen");
 }
 
+// The bubbles share one spot and the lamp bubble is drawn under the others: asking for sleep, it
+// is the one bubble that shows.
+TEST_F(HomeNeedsTest, LowEnergyLampBubbleIsTheOnlyBubbleShown) {
+  openHome();
+  random().push(19);  // the first fruit bubble at 30 s
+  wait(30.5);
+  ASSERT_TRUE(thoughtBubble(19)->isVisible());
+  energyBar()->setPercentage(9);
+  pet();
+  EXPECT_TRUE(lampBubble()->isVisible());
+  EXPECT_GT(lampBubble()->getScale(), 0.9f);
+  for (int b = 1; b < HomeScreen::kBubbleCount; ++b) {
+    EXPECT_FALSE(thoughtBubble(b)->isVisible()) << thoughtBubble(b)->getImageName();
+  }
+}
+
 TEST_F(HomeNeedsTest, NavigationButtonsChangeSceneAfterTheirDelay) {
   struct Case {
     const char* button;
