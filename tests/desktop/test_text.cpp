@@ -1,6 +1,8 @@
 // Labels through SDL_ttf: font choice with fallbacks, shaping of Arabic and Devanagari, the
 // measure matching the picture, and the fixed-measure mode the screenshots use.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "DrawingFixture.h"
 
@@ -144,6 +146,46 @@ TEST_F(TextTest, LabelsRedrawTheirPictureWhenTheTextBackEndChanges) {
   ASSERT_EQ(ctx.commands().size(), 1u);
   EXPECT_NE(ctx.commands()[0].texture, nullptr);
   EXPECT_EQ(label->getContentSize(), laidOut);
+}
+
+}  // namespace
+
+namespace {
+
+// A font file that is no font is reported once, whatever sizes and texts ask for it, and the
+// labels are drawn with the fallbacks meanwhile.
+TEST(BrokenFont, IsReportedOnceAndTheTextIsDrawnWithAFallback) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "panda-font-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  fs::path dir = tmpl;
+  fs::create_directories(dir / "fonts");
+  std::ofstream(dir / "fonts" / "Impact.ttf") << "not a font";
+  fs::create_directory_symlink(fs::path(PANDA_TEST_RESOURCES) / "fonts" / "fallback",
+                               dir / "fonts" / "fallback");
+  pe::headless::Options o;
+  o.resources = dir.string();
+  auto runtime = std::make_unique<pe::headless::Runtime>(o);
+  std::vector<std::string> logs;
+  setLogSink([&](const std::string& line) { logs.push_back(line); });
+  {
+    sdl::SdlTextBackend text;
+    for (float size : {40.0f, 90.0f, 40.0f}) {
+      EXPECT_EQ(text.fontsFor("Score", "Impact", size), "10-dejavu.ttf");
+      Texture2D* t = text.render("Score", "Impact", size);
+      ASSERT_NE(t, nullptr);
+      EXPECT_GT(t->getPixelsWide(), 0);
+    }
+  }
+  setLogSink({});
+  runtime.reset();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  EXPECT_EQ(
+      std::count_if(logs.begin(), logs.end(),
+                    [](const std::string& l) { return l.find("Impact.ttf") != std::string::npos; }),
+      1)
+      << ::testing::PrintToString(logs);
 }
 
 }  // namespace

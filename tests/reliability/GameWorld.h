@@ -55,10 +55,11 @@ class TempDirInMemory {
 
 class GameWorld {
  public:
-  GameWorld(uint64_t seed, int64_t clock) {
+  GameWorld(uint64_t seed, int64_t clock, std::string resources = "") {
     pe::headless::Options o;
     o.seed = seed;
     o.clockStart = clock;
+    o.resources = std::move(resources);
     runtime_ = std::make_unique<pe::headless::Runtime>(o);
     ResetGlobals();
     KovMultiLanguageStringReset();
