@@ -12,6 +12,7 @@ namespace {
 
 constexpr Vec2 kOffScreen(2000, 2000);
 constexpr int kReturnTag = 7;      // a fruit's move back home
+constexpr int kSizeTag = 8;        // a fruit's shrink or growth at a new puzzle
 constexpr uint8_t kCrossed = 200;  // opacity of a wrong fruit let go: it cannot be picked
 
 // No opening sound; every board button clicks twice.
@@ -28,6 +29,13 @@ Action* swinging() {
 FiniteTimeAction* easedScale(float duration, float factor) {
   Vec2 s = Picture::designScale();
   return EaseBackOut::create(ScaleTo::create(duration, factor * s.x, factor * s.y));
+}
+
+// A fruit shrinking or growing at a new puzzle: tagged, so that reaching the bowl can end it.
+Action* resized(float duration, float factor) {
+  Action* action = easedScale(duration, factor);
+  action->setTag(kSizeTag);
+  return action;
 }
 
 // A mark (tick, cross, blocker) popping up after `delay`.
@@ -151,7 +159,7 @@ void FruitPuzzleMinigame::GenerateRandomFruitShadow() {
     f->stopActionByTag(kReturnTag);
     f->setPosition(Picture::designPoint(kOffScreen));
     home_[n - 1] = f->getPosition();
-    f->runAction(easedScale(0.05f, 0));
+    f->runAction(resized(0.05f, 0));
     f->setOpacity(255);
     silhouettes_[n - 1]->runAction(easedScale(0.3f, 0));
     inBowl_[n - 1]->setVisible(false);
@@ -161,7 +169,7 @@ void FruitPuzzleMinigame::GenerateRandomFruitShadow() {
   const int asked = askedFruit(puzzleNo_);
   silhouettes_[asked - 1]->runAction(easedScale(0.3f, 1));
   auto layOut = [this](int n, Vec2 at) {
-    fruit(n)->runAction(easedScale(0.3f, 1));
+    fruit(n)->runAction(resized(0.3f, 1));
     fruit(n)->setPosition(Picture::designPoint(at));
     home_[n - 1] = fruit(n)->getPosition();
   };
@@ -241,7 +249,11 @@ void FruitPuzzleMinigame::spinBack(Sprite* s) {
 
 void FruitPuzzleMinigame::TouchedFruitsAction() {
   Sound::play("fruit tap.mp3");
-  fruit(heldFruit_)->setScale(0);
+  // A fruit brought in before it has fully grown vanishes too: its growth (or its shrink, if
+  // still under way) would bring it back.
+  Sprite* held = fruit(heldFruit_);
+  while (held->getActionByTag(kSizeTag)) held->stopActionByTag(kSizeTag);
+  held->setScale(0);
   tick_->runAction(pop(0.2f, 0.3f));
 }
 

@@ -91,6 +91,29 @@ TEST_F(FruitPuzzleTest, ASolvedPuzzleScoresAndTheNextFollowsAfterItsPause) {
   }
 }
 
+// A quick child: the asked fruit reaches the bowl while it is still growing onto the table.
+TEST_F(FruitPuzzleTest, AFruitBroughtInBeforeItHasFullyGrownStillVanishesIntoTheBowl) {
+  startWith(0);
+  random().push(0);   // correctSound1
+  random().push(10);  // fruit 1 asked again, at (161, 331), growing from nothing
+  solve(0);
+  wait(0.5);
+  ASSERT_EQ(game()->puzzleNo(), 10);
+  frames(1);
+  ASSERT_LT(fruitNode(1)->getScale(), 0.9f);
+  // Onto the lower-left corner of the in-bowl picture (the size of the silhouette), which the
+  // small fruit reaches there too.
+  Size size = findByImage("fruitShadow1.png")->getContentSize();
+  Vec2 corner = FP::bowlPoint(1) - Vec2(size.width / 2, size.height / 2);
+  press(askedAt(10));
+  moveTo(corner);
+  EXPECT_EQ(fruitNode(1)->getScale(), 0);
+  lift(corner);
+  EXPECT_EQ(scoreShown(), "2");
+  wait(0.4);  // past the end of its growth, before the next puzzle
+  EXPECT_EQ(fruitNode(1)->getScale(), 0);
+}
+
 TEST_F(FruitPuzzleTest, AWrongFruitSpinsBackCrossedAndCannotBePickedAgain) {
   startWith(10);  // fruit 1 asked; 7 at (819, 430) and 8 at (777, 231) wrong
   random().push(1);
