@@ -151,7 +151,7 @@ void drawTransition(const TransitionScene& t, Scene* out, RenderContext& ctx, Si
         RenderContext back;
         visitScene(page, back, Affine{-1, 0, 0, 1, 2 * fold, 0});
         for (DrawCommand& c : back.commands())
-          for (Vertex& v : c.vertices) {
+          for (Vertex& v : c.ownVertices()) {
             v.color.r = uint8_t(v.color.r * 7 / 10);
             v.color.g = uint8_t(v.color.g * 7 / 10);
             v.color.b = uint8_t(v.color.b * 7 / 10);

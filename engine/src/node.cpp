@@ -92,7 +92,8 @@ void Node::addChild(Node* child, int z, int tag) {
   child->orderOfArrival_ = nextArrival++;
   child->parent_ = this;
   children_.emplace_back(child);
-  childrenDirty_ = true;
+  // Added last in the order of adding: the order stays sorted unless a sibling has a higher z.
+  if (children_.size() > 1 && children_[children_.size() - 2]->z_ > z) childrenDirty_ = true;
   if (running_) child->onEnter();
 }
 
@@ -171,6 +172,10 @@ Affine Node::nodeToParentTransform() const {
   // corner. Rotation is clockwise in a y-up space.
   Vec2 ap = getAnchorPointInPoints();
   Vec2 pivot = ignoreAnchorForPosition_ ? position_ + ap : position_;
+  if (rotation_ == 0 && skewX_ == 0 && skewY_ == 0) {
+    // Most nodes: the product below with the turn and skew left out, to the same bits.
+    return Affine{scaleX_, 0, 0, scaleY_, scaleX_ * -ap.x + pivot.x, scaleY_ * -ap.y + pivot.y};
+  }
   float r = rotation_ * kDegToRad;
   float cs = std::cos(r), sn = std::sin(r);
   Affine rot{cs, -sn, sn, cs, 0, 0};

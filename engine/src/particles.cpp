@@ -96,7 +96,7 @@ class Reader {
 
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
 
 }  // namespace
 
@@ -201,7 +201,7 @@ ParticleSystem* ParticleSystem::create(const ParticleDescription& d) {
   return p;
 }
 
-ParticleSystem::ParticleSystem() : rng_(0x9E3779B9u ^ gSystemCounter.fetch_add(1)) {
+ParticleSystem::ParticleSystem() : rng_(0x853C49E6748FEA9Bull ^ gSystemCounter.fetch_add(1)) {
   setAnchorPoint(Vec2(0, 0));
 }
 
@@ -225,7 +225,12 @@ void ParticleSystem::resetSystem() {
 
 float ParticleSystem::rnd(float variance) {
   // Uniform in [-1, 1), computed by hand so every standard library draws the same sequence.
-  double u = double(rng_()) / 4294967296.0;
+  rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+  uint64_t old = rng_;
+  auto xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
+  auto rot = uint32_t(old >> 59u);
+  uint32_t bits = (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  double u = double(bits) / 4294967296.0;
   return variance * float(u * 2 - 1);
 }
 
@@ -320,13 +325,23 @@ void ParticleSystem::update(float dt) {
   }
 }
 
+// All the system's particles in one command: a quad each, in the order they are kept.
 void ParticleSystem::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) {
   if (particles_.empty()) return;
   // Free and relative particles stay where they were emitted: undo the emitter's (or its
   // parent's) movement since then.
   Vec2 origin = nodeToWorld.apply(Vec2(0, 0));
-  Affine parentToWorld = nodeToWorld * nodeToParentTransform().inverse();
+  Affine parentToWorld;
+  if (positionType_ == PositionType::Relative)
+    parentToWorld = nodeToWorld * nodeToParentTransform().inverse();
+  static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
   static const Vec2 uvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
+  const Color3B tint = getColor();
+  // Last frame's buffer is free again once its frame has been drawn: no allocation a frame.
+  if (!quads_ || quads_.use_count() > 1) quads_ = std::make_shared<std::vector<Vertex>>();
+  std::vector<Vertex>& v = *quads_;
+  v.resize(particles_.size() * 6);
+  Vertex* out = v.data();
   for (const Particle& p : particles_) {
     Vec2 offset;
     if (positionType_ == PositionType::Free) {
@@ -334,22 +349,28 @@ void ParticleSystem::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t
     } else if (positionType_ == PositionType::Relative) {
       offset = parentToWorld.apply(p.startPos) - parentToWorld.apply(getPosition());
     }
+    // The square's half sides along its own axes, in the world.
     float half = p.size / 2;
-    float r = -p.rotation * std::numbers::pi_v<float> / 180.0f;  // clockwise, like nodes
-    float c = std::cos(r), s = std::sin(r);
-    const Vec2 local[4] = {Vec2(-half, -half), Vec2(half, -half), Vec2(half, half),
-                           Vec2(-half, half)};
-    Vec2 corners[4];
-    for (int k = 0; k < 4; ++k) {
-      Vec2 q(local[k].x * c - local[k].y * s, local[k].x * s + local[k].y * c);
-      corners[k] = nodeToWorld.apply(p.pos + q) + offset;
+    Vec2 ex(half, 0), ey(0, half);
+    if (p.rotation != 0) {
+      float r = -p.rotation * std::numbers::pi_v<float> / 180.0f;  // clockwise, like nodes
+      float c = std::cos(r), s = std::sin(r);
+      ex = Vec2(half * c, half * s);
+      ey = Vec2(-half * s, half * c);
     }
-    Color4B color{uint8_t(toByte(p.color.r) * getColor().r / 255),
-                  uint8_t(toByte(p.color.g) * getColor().g / 255),
-                  uint8_t(toByte(p.color.b) * getColor().b / 255),
-                  uint8_t(toByte(p.color.a) * opacity / 255)};
-    ctx.addQuad(texture_.get(), corners, uvs, color, desc_.blendAdditive);
+    Vec2 centre = nodeToWorld.apply(p.pos) + offset;
+    Vec2 wx(nodeToWorld.a * ex.x + nodeToWorld.c * ex.y,
+            nodeToWorld.b * ex.x + nodeToWorld.d * ex.y);
+    Vec2 wy(nodeToWorld.a * ey.x + nodeToWorld.c * ey.y,
+            nodeToWorld.b * ey.x + nodeToWorld.d * ey.y);
+    const Vec2 corners[4] = {centre - wx - wy, centre + wx - wy, centre + wx + wy,
+                             centre - wx + wy};
+    Color4B color{
+        uint8_t(toByte(p.color.r) * tint.r / 255), uint8_t(toByte(p.color.g) * tint.g / 255),
+        uint8_t(toByte(p.color.b) * tint.b / 255), uint8_t(toByte(p.color.a) * opacity / 255)};
+    for (int i : kOrder) *out++ = Vertex{corners[i], uvs[i], color};
   }
+  ctx.addKeptTriangles(texture_.get(), quads_, desc_.blendAdditive);
 }
 
 }  // namespace pe

@@ -23,6 +23,17 @@ void RenderContext::addTriangles(Texture2D* tex, std::vector<Vertex> vertices, b
   commands_.push_back(std::move(cmd));
 }
 
+void RenderContext::addKeptTriangles(Texture2D* tex,
+                                     std::shared_ptr<const std::vector<Vertex>> vertices,
+                                     bool additive) {
+  DrawCommand cmd;
+  cmd.kind = DrawCommand::Kind::Triangles;
+  cmd.texture = tex;
+  cmd.kept = std::move(vertices);
+  cmd.additive = additive;
+  commands_.push_back(std::move(cmd));
+}
+
 // Every code point advances 0.6 of the size and a line is 1.2 sizes high; lines break at '\n'
 // and the widest line sets the width. Deterministic, so tests never depend on installed fonts.
 Size FixedTextBackend::measure(const std::string& utf8, const std::string&, float size) {

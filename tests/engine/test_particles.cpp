@@ -64,11 +64,14 @@ std::vector<pe::Vec2> quadCentres(ParticleSystem* p, bool* additive = nullptr) {
   pe::visitNode(*p, ctx, p->getParent()->nodeToWorldTransform(), 255);
   std::vector<pe::Vec2> out;
   for (const auto& cmd : ctx.commands()) {
-    EXPECT_EQ(cmd.vertices.size(), 6u);
+    const auto& v = cmd.triangles();
+    EXPECT_EQ(v.size() % 6, 0u);
     if (additive) *additive = cmd.additive;
-    pe::Vec2 sum;
-    for (const auto& v : cmd.vertices) sum += v.pos;
-    out.push_back(sum * (1.0f / float(cmd.vertices.size())));
+    for (size_t q = 0; q + 6 <= v.size(); q += 6) {
+      pe::Vec2 sum;
+      for (size_t k = q; k < q + 6; ++k) sum += v[k].pos;
+      out.push_back(sum * (1.0f / 6));
+    }
   }
   return out;
 }
@@ -292,7 +295,7 @@ TEST_F(ParticleTest, PausingTheNodeFreezesItAndResumingContinues) {
   EXPECT_NE(quadCentres(p), before);
 }
 
-TEST_F(ParticleTest, DrawsOneQuadPerParticleWithItsTextureAndBlend) {
+TEST_F(ParticleTest, DrawsOneQuadPerParticleWithItsTextureAndBlendInOneCommand) {
   ParticleSystem* p = add(description({{"blendAdditive", "<true/>"}}));
   ParticleSystem* plain = add(description());
   rt_.wait(0.5);
@@ -304,17 +307,18 @@ TEST_F(ParticleTest, DrawsOneQuadPerParticleWithItsTextureAndBlend) {
 
   pe::RenderContext ctx;
   pe::visitNode(*p, ctx, p->getParent()->nodeToWorldTransform(), 128);
-  ASSERT_FALSE(ctx.commands().empty());
+  ASSERT_EQ(ctx.commands().size(), 1u);  // every particle in one command
   const auto& cmd = ctx.commands()[0];
   ASSERT_NE(cmd.texture, nullptr);
   EXPECT_EQ(cmd.texture->getName(), "particle_dot.png");
-  EXPECT_NEAR(cmd.vertices[0].color.a, 128, 1);  // the node's opacity carries through
-  EXPECT_EQ(cmd.vertices[0].color.r, 255);
+  const auto& v = cmd.triangles();
+  EXPECT_NEAR(v[0].color.a, 128, 1);  // the node's opacity carries through
+  EXPECT_EQ(v[0].color.r, 255);
   // A 10-point particle is a 10-point square.
   float minX = 1e9, maxX = -1e9;
-  for (const auto& v : cmd.vertices) {
-    minX = std::min(minX, v.pos.x);
-    maxX = std::max(maxX, v.pos.x);
+  for (size_t k = 0; k < 6; ++k) {
+    minX = std::min(minX, v[k].pos.x);
+    maxX = std::max(maxX, v[k].pos.x);
   }
   EXPECT_NEAR(maxX - minX, 10, 1e-3);
 }

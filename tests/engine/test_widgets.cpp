@@ -215,14 +215,69 @@ TEST_F(Clipping, DrawNodeKeepsItsDotsAndDrawsEach) {
   EXPECT_EQ(d->dots()[1].radius, 8);
   d->setOpacity(128);
   auto cmds = drawn(d);
-  ASSERT_EQ(cmds.size(), 2u);
-  for (auto& v : cmds[0].vertices) {
-    EXPECT_LE(v.pos.distance(Vec2(10, 10)), 5.001f);
-    EXPECT_EQ(v.color, (Color4B{255, 0, 0, 128}));
+  ASSERT_EQ(cmds.size(), 1u);  // the dots' triangles in one command
+  const auto& v = cmds[0].triangles();
+  ASSERT_EQ(v.size(), 2u * 24 * 3);
+  for (size_t k = 0; k < 72; ++k) {
+    EXPECT_LE(v[k].pos.distance(Vec2(10, 10)), 5.001f);
+    EXPECT_EQ(v[k].color, (Color4B{255, 0, 0, 128}));
   }
-  EXPECT_EQ(cmds[1].vertices[0].color.a, 64);
+  EXPECT_EQ(v[72].color.a, 64);
   d->clear();
   EXPECT_TRUE(drawn(d).empty());
+}
+
+// A dot on opaque dots of its colour changes no pixel: kept, not drawn again; after a dot of
+// another colour, or seen through a translucent node, it shows.
+TEST_F(Clipping, DrawNodeDrawsADotUnderEarlierOnesOnlyWhereItCouldShow) {
+  const Color4F black{0, 0, 0, 1}, red{1, 0, 0, 1};
+  auto vertices = [](DrawNode* d) {
+    size_t n = 0;
+    for (const auto& c : drawn(d)) n += c.triangles().size();
+    return n;
+  };
+  DrawNode* d = DrawNode::create();
+  scene->addChild(d);
+  d->drawDot(Vec2(100, 100), 15, black);
+  d->drawDot(Vec2(110, 100), 15, black);
+  EXPECT_EQ(vertices(d), 2u * 72);
+  d->drawDot(Vec2(100, 100), 15, black);  // the first again
+  d->drawDot(Vec2(105, 100), 12, black);  // inside the two
+  EXPECT_EQ(d->dots().size(), 4u);
+  EXPECT_EQ(d->drawnDotCount(), 2u);
+  EXPECT_EQ(vertices(d), 2u * 72);
+  d->drawDot(Vec2(112, 100), 15, black);  // pokes out by two points: drawn
+  EXPECT_EQ(vertices(d), 3u * 72);
+
+  d->setOpacity(128);  // every dot's layer shows through
+  EXPECT_EQ(vertices(d), 5u * 72);
+  d->setOpacity(255);
+
+  d->drawDot(Vec2(100, 100), 10, red);
+  d->drawDot(Vec2(100, 100), 15, black);  // over the red dot: it shows again
+  EXPECT_EQ(vertices(d), 5u * 72);
+  d->drawDot(Vec2(100, 100), 15, Color4F{0, 0, 0, 0.5f});
+  d->drawDot(Vec2(100, 100), 15, black);  // over a translucent one
+  EXPECT_EQ(vertices(d), 7u * 72);
+}
+
+// The triangles are built when a dot is drawn, not at every frame: a frame hands on what the
+// last one drew, and a new dot leaves the earlier chunks as they were.
+TEST_F(Clipping, DrawNodeFramesShareTheBuiltTriangles) {
+  DrawNode* d = DrawNode::create();
+  scene->addChild(d);
+  for (int k = 0; k < 20; ++k) d->drawDot(Vec2(40.0f * float(k), 0), 15, Color4F{0, 0, 0, 1});
+  auto first = drawn(d);
+  auto second = drawn(d);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].kept, second[0].kept);
+  d->drawDot(Vec2(0, 300), 15, Color4F{0, 0, 0, 1});
+  auto third = drawn(d);
+  ASSERT_EQ(third.size(), 2u);
+  EXPECT_EQ(third[0].kept, first[0].kept);
+  EXPECT_EQ(third[1].triangles().size(), first[1].triangles().size() + 72);
+  d->setPosition(5, 0);
+  EXPECT_NE(drawn(d)[0].kept, first[0].kept);  // moved: built again where it now is
 }
 
 TEST_F(Clipping, StencilIsDrawnOnlyAsTheMaskInTheNodesSpace) {
@@ -243,9 +298,12 @@ TEST_F(Clipping, StencilIsDrawnOnlyAsTheMaskInTheNodesSpace) {
   EXPECT_EQ(kinds(cmds), (std::vector<Kind>{Kind::ClipBegin, Kind::Triangles, Kind::ClipContent,
                                             Kind::Triangles, Kind::ClipEnd}));
   EXPECT_TRUE(cmds[0].inverted);
-  EXPECT_EQ(cmds[1].vertices[0].pos, Vec2(100, 100));  // the dot's centre, moved with the node
+  EXPECT_EQ(cmds[1].triangles()[0].pos, Vec2(100, 100));  // the dot's centre, moved with the node
   EXPECT_EQ(cmds[3].texture, content->getTexture());
 
+  content->setVisible(false);  // nothing to clip: the stencil is not even visited
+  EXPECT_TRUE(drawn(scene).empty());
+  content->setVisible(true);
   clip->setVisible(false);
   EXPECT_TRUE(drawn(scene).empty());
   clip->removeFromParent();

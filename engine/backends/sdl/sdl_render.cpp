@@ -288,9 +288,10 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
     Clip* gathering = !clips.empty() && clips.back().collecting ? &clips.back() : nullptr;
     switch (cmd.kind) {
       case DrawCommand::Kind::Triangles: {
-        if (cmd.vertices.empty()) break;
+        const std::vector<Vertex>& triangles = cmd.triangles();
+        if (triangles.empty()) break;
         if (gathering) {
-          for (const Vertex& v : cmd.vertices)
+          for (const Vertex& v : triangles)
             gathering->stencil.push_back(
                 SDL_Vertex{toPixel(v.pos), SDL_Color{255, 255, 255, 255}, SDL_FPoint{0, 0}});
           break;
@@ -307,7 +308,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
         else
           SDL_SetRenderDrawBlendMode(r, mode);
         verts.clear();
-        for (const Vertex& v : cmd.vertices)
+        for (const Vertex& v : triangles)
           verts.push_back(SDL_Vertex{toPixel(v.pos),
                                      SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
                                      SDL_FPoint{ou + v.uv.x * su, ov + v.uv.y * sv}});

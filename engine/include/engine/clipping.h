@@ -1,32 +1,41 @@
 // Clipping nodes and draw nodes.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/node.h"
 
 namespace pe {
 
-// Keeps what is drawn on it: dots for now (the soap's wiping draws one per rub).
+// Keeps what is drawn on it: dots for now (the soap's wiping draws one per rub). Its triangles
+// are built once per dot and handed on to every frame as they are; a dot that lands wholly on
+// opaque dots of its own colour changes no pixel, so it is kept but not drawn again. So a frame
+// costs the same however long the child has been rubbing.
 class DrawNode : public Node {
  public:
   static DrawNode* create();
   DrawNode();
+  ~DrawNode() override;
   const char* className() const override { return "DrawNode"; }
   void drawDot(Vec2 center, float radius, Color4F color);
-  void clear() { dots_.clear(); }
+  void clear();
   struct Dot {
     Vec2 center;
     float radius;
     Color4F color;
   };
   const std::vector<Dot>& dots() const { return dots_; }
+  // How many of the dots a frame draws at full opacity (the others lie under earlier ones).
+  size_t drawnDotCount() const;
 
  protected:
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
  private:
+  struct Mesh;
   std::vector<Dot> dots_;
+  std::unique_ptr<Mesh> mesh_;
 };
 
 // Draws its children only where its stencil (in its own space, never drawn itself) covers, or,

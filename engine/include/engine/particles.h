@@ -1,8 +1,8 @@
 // Particle systems loaded from description files (property lists).
 #pragma once
 
+#include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,8 @@
 #include "engine/sprite.h"
 
 namespace pe {
+
+struct Vertex;
 
 // A particle description: the keys of the description file (see particles.cpp for the list).
 struct ParticleDescription {
@@ -73,7 +75,8 @@ class ParticleSystem : public Node {
   PositionType positionType_ = PositionType::Free;
   bool autoRemove_ = false, active_ = true;
   float elapsed_ = 0, emitCounter_ = 0;
-  std::mt19937 rng_;
+  uint64_t rng_;  // a small permuted congruential generator: cheap to start, one per system
+  std::shared_ptr<std::vector<Vertex>> quads_;  // the last frame's, refilled once it is free
 };
 using ParticleSystemQuad = ParticleSystem;
 

@@ -35,6 +35,19 @@ struct DrawCommand {
   bool inverted = false;         // ClipBegin: content shows where the stencil does not cover
   float alphaThreshold = 1.0f;   // ClipBegin: stencil pixels count with alpha above this (1: any)
   Rect scissor;                  // ScissorBegin
+  // Geometry a node keeps from frame to frame, handed on instead of `vertices` without a copy.
+  std::shared_ptr<const std::vector<Vertex>> kept;
+
+  // The triangles to draw, whichever way they came.
+  const std::vector<Vertex>& triangles() const { return kept ? *kept : vertices; }
+  // Vertices that may be changed: kept geometry is copied first.
+  std::vector<Vertex>& ownVertices() {
+    if (kept) {
+      vertices = *kept;
+      kept.reset();
+    }
+    return vertices;
+  }
 };
 
 // Collects a frame's commands while the tree is visited.
@@ -43,6 +56,8 @@ class RenderContext {
   void addQuad(Texture2D* tex, const Vec2 corners[4], const Vec2 uvs[4], Color4B color,
                bool additive = false);  // corners: bottom-left, bottom-right, top-right, top-left
   void addTriangles(Texture2D* tex, std::vector<Vertex> vertices, bool additive = false);
+  void addKeptTriangles(Texture2D* tex, std::shared_ptr<const std::vector<Vertex>> vertices,
+                        bool additive = false);
   void add(DrawCommand cmd) { commands_.push_back(std::move(cmd)); }
   const std::vector<DrawCommand>& commands() const { return commands_; }
   std::vector<DrawCommand>& commands() { return commands_; }
