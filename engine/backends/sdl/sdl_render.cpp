@@ -90,17 +90,20 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
   const std::vector<uint8_t>& px = tex->pixels();
   int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
   if (px.size() != size_t(w) * size_t(h) * 4) return nullptr;  // undecodable: already logged
+  // In the targets' own format (ARGB8888, one 32-bit word a pixel), so the software renderer
+  // blends with its fast copy instead of converting every pixel of every copy.
   const int pw = w + 2, ph = h + 2;
-  std::vector<uint8_t> padded(size_t(pw) * size_t(ph) * 4);
+  std::vector<uint32_t> padded(size_t(pw) * size_t(ph));
   for (int y = 0; y < ph; ++y) {
     const uint8_t* src = &px[size_t(std::clamp(y - 1, 0, h - 1)) * size_t(w) * 4];
-    uint8_t* dst = &padded[size_t(y) * size_t(pw) * 4];
-    std::copy(src, src + 4, dst);
-    std::copy(src, src + size_t(w) * 4, dst + 4);
-    std::copy(src + size_t(w - 1) * 4, src + size_t(w) * 4, dst + size_t(w + 1) * 4);
+    uint32_t* dst = &padded[size_t(y) * size_t(pw)];
+    for (int x = 0; x < pw; ++x) {
+      const uint8_t* p = src + size_t(std::clamp(x - 1, 0, w - 1)) * 4;
+      dst[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
   }
   SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
   if (!t || SDL_UpdateTexture(t, nullptr, padded.data(), pw * 4) != 0) {
     const std::string& name = tex->getName().empty() ? "(picture in memory)" : tex->getName();
     if (reported_.insert(name).second)
@@ -186,32 +189,42 @@ void appendSmall(std::vector<SDL_Vertex>& out, const SDL_Vertex& a, const SDL_Ve
   appendSmall(out, ab, bc, ca, depth + 1);
 }
 
-// Triangles as the renderer can draw them. Cut triangles go to the software renderer one at a
-// time: given together, its shortcut that turns pairs of triangles into rectangles misreads some
-// of the pieces and leaves them out.
-void drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, bool software,
-                   std::vector<SDL_Vertex>& scratch) {
+// Whether the software renderer can take the triangles as they are.
+bool smallEnough(const SDL_Vertex* v, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i - i % 3; j < i - i % 3 + 3; ++j) {
+      if (std::fabs(v[i].position.x - v[j].position.x) > kLargestSoftwareTriangle ||
+          std::fabs(v[i].position.y - v[j].position.y) > kLargestSoftwareTriangle)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Triangles as the renderer can draw them; returns the number of calls made. Cut triangles go
+// to the software renderer one at a time: given together, its shortcut that turns pairs of
+// triangles into rectangles misreads some of the pieces and leaves them out.
+int drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, bool software,
+                  std::vector<SDL_Vertex>& scratch) {
   size_t n = v.size() / 3 * 3;
-  if (n == 0) return;
-  if (!software) {
+  if (n == 0) return 0;
+  if (!software || smallEnough(v.data(), n)) {
     SDL_RenderGeometry(r, t, v.data(), int(n), nullptr, 0);
-    return;
+    return 1;
   }
   scratch.clear();
   for (size_t i = 0; i < n; i += 3) appendSmall(scratch, v[i], v[i + 1], v[i + 2]);
-  if (scratch.size() == n) {
-    SDL_RenderGeometry(r, t, v.data(), int(n), nullptr, 0);
-    return;
-  }
-  for (size_t i = 0; i + 3 <= scratch.size(); i += 3)
+  int calls = 0;
+  for (size_t i = 0; i + 3 <= scratch.size(); i += 3, ++calls)
     SDL_RenderGeometry(r, t, &scratch[i], 3, nullptr, 0);
+  return calls;
 }
 
 // A quad the software renderer can copy as a rectangle: two triangles in the core's quad order
 // (corners 0 1 2, 0 2 3), upright in the target, one colour, the picture upright or flipped.
 // Copying is exact and several times faster than filling triangles.
-bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const std::vector<SDL_Vertex>& v) {
-  if (v.size() != 6) return false;
+bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, bool onlyAsk) {
+  if (n != 6) return false;
   auto same = [](const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y &&
            a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
@@ -236,6 +249,7 @@ bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const std::vector<SDL_Vertex>& 
   SDL_FRect dst{left.position.x, top.position.y, right.position.x - left.position.x,
                 bottom.position.y - top.position.y};
   if (!(dst.w > 0 && dst.h > 0)) return true;  // nothing to see
+  if (onlyAsk) return true;
   const SDL_Color& col = v[0].color;
   if (!t) {
     SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
@@ -253,7 +267,12 @@ bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const std::vector<SDL_Vertex>& 
   SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
   SDL_SetTextureColorMod(t, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(t, col.a);
-  SDL_RenderCopyExF(r, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+  // A plain copy where nothing is flipped: the software renderer turns every copy with a flip
+  // (or an angle) into a rotation of a scratch picture, many times slower.
+  if (flip == 0)
+    SDL_RenderCopyF(r, t, &src, &dst);
+  else
+    SDL_RenderCopyExF(r, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
   SDL_SetTextureColorMod(t, 255, 255, 255);
   SDL_SetTextureAlphaMod(t, 255);
   return true;
@@ -281,11 +300,33 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
     return !scissors.empty() && (scissors.back().w <= 0 || scissors.back().h <= 0);
   };
   std::vector<Clip> clips;
-  std::vector<SDL_Vertex> verts, scratch;
+  std::vector<SDL_Vertex>& verts = quad_;
+  std::vector<SDL_Vertex>& scratch = scratch_;
+  std::vector<SDL_Vertex> one;  // a quad too big for the software renderer, to be cut
+  calls_ = 0;
+
+  // Consecutive triangles of one texture and blend mode go to the renderer in one call.
+  std::vector<SDL_Vertex>& batch = batch_;
+  batch.clear();
+  SDL_Texture* batchTexture = nullptr;
+  SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
+  auto setMode = [&](SDL_Texture* t, SDL_BlendMode mode) {
+    if (t)
+      SDL_SetTextureBlendMode(t, mode);
+    else
+      SDL_SetRenderDrawBlendMode(r, mode);
+  };
+  auto flush = [&] {
+    if (batch.empty()) return;
+    setMode(batchTexture, batchMode);
+    calls_ += drawTriangles(r, batchTexture, batch, software_, scratch);
+    batch.clear();
+  };
 
   SDL_SetRenderTarget(r, target.tex);
   for (const DrawCommand& cmd : commands) {
     Clip* gathering = !clips.empty() && clips.back().collecting ? &clips.back() : nullptr;
+    if (cmd.kind != DrawCommand::Kind::Triangles) flush();
     switch (cmd.kind) {
       case DrawCommand::Kind::Triangles: {
         const std::vector<Vertex>& triangles = cmd.triangles();
@@ -303,16 +344,52 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
         const float ou = up ? up->ou : 0, ov = up ? up->ov : 0;
         const float su = up ? up->su : 1, sv = up ? up->sv : 1;
         SDL_BlendMode mode = cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (t)
-          SDL_SetTextureBlendMode(t, mode);
-        else
-          SDL_SetRenderDrawBlendMode(r, mode);
-        verts.clear();
-        for (const Vertex& v : triangles)
-          verts.push_back(SDL_Vertex{toPixel(v.pos),
-                                     SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
-                                     SDL_FPoint{ou + v.uv.x * su, ov + v.uv.y * sv}});
-        if (!(software_ && drawAsRect(r, t, verts))) drawTriangles(r, t, verts, software_, scratch);
+        size_t n = triangles.size() / 3 * 3;
+        verts.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+          const Vertex& v = triangles[i];
+          verts[i] =
+              SDL_Vertex{toPixel(v.pos), SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                         SDL_FPoint{ou + v.uv.x * su, ov + v.uv.y * sv}};
+        }
+        // The software renderer copies upright quads as rectangles and takes big triangles cut,
+        // one by one; an odd number of triangles would pair wrongly with the next command's in
+        // its own check for rectangles. Each of those goes alone, in order between batches.
+        // (Its triangle filler draws every triangle through a scratch picture of its own size:
+        // a copy costs a fraction of that.)
+        auto batchUp = [&](const SDL_Vertex* from, size_t count) {
+          if (!batch.empty() && (t != batchTexture || mode != batchMode)) flush();
+          batchTexture = t;
+          batchMode = mode;
+          batch.insert(batch.end(), from, from + count);
+        };
+        if (!software_) {
+          batchUp(verts.data(), n);
+          break;
+        }
+        if (n % 6 != 0) {
+          flush();
+          setMode(t, mode);
+          calls_ += drawTriangles(r, t, verts, software_, scratch);
+          break;
+        }
+        // Quad by quad (a particle system's are one command): upright ones are copied.
+        for (size_t q = 0; q < n; q += 6) {
+          bool rect = drawAsRect(r, t, &verts[q], 6, true);
+          if (!rect && smallEnough(&verts[q], 6)) {
+            batchUp(&verts[q], 6);
+            continue;
+          }
+          flush();
+          setMode(t, mode);
+          if (rect) {
+            drawAsRect(r, t, &verts[q], 6, false);
+            ++calls_;
+          } else {
+            one.assign(verts.begin() + ptrdiff_t(q), verts.begin() + ptrdiff_t(q + 6));
+            calls_ += drawTriangles(r, t, one, software_, scratch);
+          }
+        }
         break;
       }
       case DrawCommand::Kind::ClipBegin:
@@ -367,7 +444,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
             v.tex_coord = SDL_FPoint{(v.position.x + 1) / float(target.w + 2),
                                      (v.position.y + 1) / float(target.h + 2)};
           SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-          drawTriangles(r, source, c.stencil, software_, scratch);
+          calls_ += drawTriangles(r, source, c.stencil, software_, scratch);
         }
         break;
       }
@@ -391,6 +468,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
         break;
     }
   }
+  flush();
   SDL_RenderSetClipRect(r, nullptr);
   return true;
 }

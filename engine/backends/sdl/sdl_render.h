@@ -33,6 +33,8 @@ class SdlRenderBackend : public RenderBackend {
   SDL_Renderer* renderer() const { return renderer_; }
   // How long the last present() took to draw, in milliseconds (for frame timing).
   double lastPresentMillis() const { return lastPresentMs_; }
+  // How many geometry and copy calls the last frame took (after batching).
+  int lastCallCount() const { return calls_; }
   // Per-texture GPU data lives in the textures; this many are held now.
   size_t textureCount() const { return live_.size(); }
 
@@ -55,6 +57,8 @@ class SdlRenderBackend : public RenderBackend {
   std::set<Uploaded*> live_;
   std::set<std::string> reported_;
   double lastPresentMs_ = 0;
+  int calls_ = 0;
+  std::vector<SDL_Vertex> batch_, quad_, scratch_;  // kept from frame to frame
 };
 
 // Installs an off-screen drawing back end (and, with it, real text pictures that keep the fixed
