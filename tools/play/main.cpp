@@ -24,10 +24,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: panda-play [--resources DIR] [--store FILE] [--size WxH] [--software]\n"
-    "                  [--scene NAME] [--bench-frames N] [--log] [--record FILE [--seed N]]\n"
+    "                  [--scene NAME] [--bench-frames N] [--frames N] [--log]\n"
+    "                  [--record FILE [--seed N]]\n"
     "  --scene NAME        start at a scene (splash, title, home, minigames, tricks, ... or its\n"
     "                      class name) instead of the splash screen\n"
     "  --bench-frames N    run N frames, print the drawing times and quit\n"
+    "  --frames N          quit once N frames are shown (--frames 1: time the start)\n"
     "  --log               print the game's debug log on standard error\n"
     "  --record FILE       write what is played as a panda-sim script that replays it (the\n"
     "                      game then draws its random numbers from the simulator's generator)\n"
@@ -116,13 +118,13 @@ int main(int argc, char** argv) {
       std::string v = value();
       if (!findScene(v, scene)) usageError("no scene called \"" + v + "\"");
       haveScene = true;
-    } else if (arg == "--bench-frames") {
+    } else if (arg == "--bench-frames" || arg == "--frames") {
       std::string v = value();
       char* end = nullptr;
       long n = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end != '\0' || n < 1 || n > 1000000)
-        usageError("--bench-frames needs a whole number from 1, not \"" + v + "\"");
-      options.benchFrames = int(n);
+        usageError(arg + " needs a whole number from 1, not \"" + v + "\"");
+      (arg == "--frames" ? options.quitAfterFrames : options.benchFrames) = int(n);
     } else {
       usageError("unknown argument " + arg);
     }

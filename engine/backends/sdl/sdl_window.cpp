@@ -84,6 +84,10 @@ int runWindow(Application& app, const WindowOptions& options) {
     SDL_Quit();
     return 1;
   }
+  // The software renderer's frames go to the window as they are. Left to itself SDL would open
+  // a hidden GL window to test the driver and then present the window's pixels through GL: the
+  // whole GL driver stack loaded (about 100 ms and 75 MB) for a copy.
+  if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
   SDL_Renderer* renderer =
       options.software ? nullptr : SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED);
@@ -151,6 +155,7 @@ int runWindow(Application& app, const WindowOptions& options) {
     }
     if (frame == 1 && options.afterFirstFrame) options.afterFirstFrame();
     if (options.benchFrames > 0 && frame >= options.benchFrames + 10) break;
+    if (options.quitAfterFrames > 0 && frame >= options.quitAfterFrames) break;
 
     // Keep the beat: wait for the next 60th; after a long stall start afresh, never race.
     Uint64 now = SDL_GetPerformanceCounter();

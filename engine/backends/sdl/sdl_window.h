@@ -14,6 +14,7 @@ struct WindowOptions {
   std::string title = "Panda";
   int width = 1024, height = 768;  // the window's starting size; it can be resized
   int benchFrames = 0;             // > 0: run this many frames, print drawing times, quit
+  int quitAfterFrames = 0;         // > 0: quit once this many frames are shown (start-up timing)
   bool software = false;           // the software renderer even where a GPU one exists
   bool unpaced = false;            // frames follow each other at once (tests), not at 60 a second
   // Called once after the first frame (a developer's start scene, say).
