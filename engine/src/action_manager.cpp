@@ -5,6 +5,9 @@
 // removed entries, and sweeps them once the pass is over. Actions started during the pass take
 // their first step in the next frame.
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "actions_internal.h"
 #include "engine/actions.h"
@@ -20,14 +23,36 @@ struct ActionManager::Impl {
     bool removed = false;
     bool started = false;  // startWithTarget comes with the first step
   };
+  // What removed entries held, released once the manager is whole again.
+  struct Gone {
+    std::vector<RefPtr<Action>> actions;
+    std::vector<RefPtr<Node>> targets;
+  };
 
-  std::vector<Entry> entries;
+  // In the order started. Removed entries stay as empty places until swept, so removing one
+  // does not shift the rest; the pass sweeps, and so does a removal once half the places are
+  // empty.
+  std::vector<std::unique_ptr<Entry>> entries;
+  size_t removedCount = 0;
+  // The live entries only: by target in the order started, and by action.
+  std::unordered_map<const Node*, std::vector<Entry*>> byTarget;
+  std::unordered_map<const Action*, Entry*> byAction;
   bool updating = false;
   const Action* stepping = nullptr;
 
-  void markRemoved(Entry& e) {
+  void unindex(Entry& e) {
+    byAction.erase(e.action.get());
+    auto it = byTarget.find(e.target.get());
+    if (it == byTarget.end()) return;
+    std::erase(it->second, &e);
+    if (it->second.empty()) byTarget.erase(it);
+  }
+
+  void markRemoved(Entry& e, Gone& gone) {
     if (e.removed) return;
     e.removed = true;
+    ++removedCount;
+    unindex(e);
     if (e.action.get() == stepping) {
       // Stopped from inside its own step: it stops once its step has returned.
       actions_detail::setStepAborted(true);
@@ -36,33 +61,44 @@ struct ActionManager::Impl {
     } else {
       e.action->target_ = nullptr;
     }
+    if (updating) return;  // the pass holds on to what it may still be stepping
+    gone.actions.push_back(std::move(e.action));
+    gone.targets.push_back(std::move(e.target));
   }
 
-  // Drops removed entries. What they held is released only after the list is whole again, since
-  // a node or call-back freed here may call back into the manager.
-  void sweep() {
-    if (updating) return;
-    std::vector<Entry> gone;
-    auto keep = std::stable_partition(entries.begin(), entries.end(),
-                                      [](const Entry& e) { return !e.removed; });
-    if (keep == entries.end()) return;
-    std::move(keep, entries.end(), std::back_inserter(gone));
-    entries.erase(keep, entries.end());
-    gone.clear();
+  // Drops the empty places (during a pass they still hold their action and target, released
+  // with `gone` after the list is whole again, since a node or call-back freed then may call
+  // back into the manager).
+  void sweep(Gone& gone, bool always) {
+    if (updating || removedCount == 0) return;
+    if (!always && removedCount * 2 <= entries.size()) return;
+    for (auto& e : entries) {
+      if (!e->removed) continue;
+      if (e->action) gone.actions.push_back(std::move(e->action));
+      if (e->target) gone.targets.push_back(std::move(e->target));
+    }
+    std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+    removedCount = 0;
   }
 
-  Entry* find(const Action* action) {
-    for (auto& e : entries)
-      if (!e.removed && e.action.get() == action) return &e;
-    return nullptr;
+  Entry* find(const Action* action) const {
+    auto it = byAction.find(action);
+    return it == byAction.end() ? nullptr : it->second;
+  }
+  const std::vector<Entry*>* ofTarget(const Node* target) const {
+    auto it = byTarget.find(target);
+    return it == byTarget.end() ? nullptr : &it->second;
   }
 };
 
 ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
 ActionManager::~ActionManager() {
-  std::vector<Impl::Entry> gone;
+  std::vector<std::unique_ptr<Impl::Entry>> gone;
   gone.swap(impl_->entries);
+  impl_->byTarget.clear();
+  impl_->byAction.clear();
+  impl_->removedCount = 0;
   gone.clear();
 }
 
@@ -76,57 +112,65 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     return;
   }
   action->target_ = target;
-  impl_->entries.push_back(Impl::Entry{RefPtr<Action>(action), RefPtr<Node>(target), paused});
+  auto e = std::make_unique<Impl::Entry>(
+      Impl::Entry{RefPtr<Action>(action), RefPtr<Node>(target), paused});
+  impl_->byAction.emplace(action, e.get());
+  impl_->byTarget[target].push_back(e.get());
+  impl_->entries.push_back(std::move(e));
 }
 
 void ActionManager::removeAction(Action* action) {
-  if (Impl::Entry* e = impl_->find(action)) impl_->markRemoved(*e);
-  impl_->sweep();
+  Impl::Gone gone;
+  if (Impl::Entry* e = impl_->find(action)) impl_->markRemoved(*e, gone);
+  impl_->sweep(gone, false);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-  for (auto& e : impl_->entries)
-    if (e.target.get() == target) impl_->markRemoved(e);
-  impl_->sweep();
+  Impl::Gone gone;
+  auto it = impl_->byTarget.find(target);
+  if (it == impl_->byTarget.end()) return;
+  const std::vector<Impl::Entry*> list = std::move(it->second);
+  impl_->byTarget.erase(it);
+  for (Impl::Entry* e : list) impl_->markRemoved(*e, gone);
+  impl_->sweep(gone, false);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-  for (auto& e : impl_->entries) {
-    if (!e.removed && e.target.get() == target && e.action->getTag() == tag) {
-      impl_->markRemoved(e);
-      break;
+  Impl::Gone gone;
+  if (const auto* list = impl_->ofTarget(target)) {
+    for (Impl::Entry* e : *list) {
+      if (e->action->getTag() == tag) {
+        impl_->markRemoved(*e, gone);
+        break;
+      }
     }
   }
-  impl_->sweep();
+  impl_->sweep(gone, false);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-  for (auto& e : impl_->entries)
-    if (!e.removed && e.target.get() == target && e.action->getTag() == tag) return e.action.get();
+  if (const auto* list = impl_->ofTarget(target))
+    for (Impl::Entry* e : *list)
+      if (e->action->getTag() == tag) return e->action.get();
   return nullptr;
 }
 
 unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-  unsigned n = 0;
-  for (auto& e : impl_->entries)
-    if (!e.removed && e.target.get() == target) ++n;
-  return n;
+  const auto* list = impl_->ofTarget(target);
+  return list ? unsigned(list->size()) : 0;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-  for (auto& e : impl_->entries)
-    if (e.target.get() == target) e.paused = true;
+  if (const auto* list = impl_->ofTarget(target))
+    for (Impl::Entry* e : *list) e->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-  for (auto& e : impl_->entries)
-    if (e.target.get() == target) e.paused = false;
+  if (const auto* list = impl_->ofTarget(target))
+    for (Impl::Entry* e : *list) e->paused = false;
 }
 
-size_t ActionManager::totalActions() const {
-  return size_t(std::count_if(impl_->entries.begin(), impl_->entries.end(),
-                              [](const Impl::Entry& e) { return !e.removed; }));
-}
+size_t ActionManager::totalActions() const { return impl_->byAction.size(); }
 
 void ActionManager::update(float dt) {
   Impl& m = *impl_;
@@ -134,30 +178,33 @@ void ActionManager::update(float dt) {
   m.updating = true;
   // Entries appended by call-backs lie beyond this count: they start next frame.
   const size_t count = m.entries.size();
+  Impl::Gone gone;
   for (size_t i = 0; i < count; ++i) {
-    if (m.entries[i].removed || m.entries[i].paused) continue;
-    RefPtr<Action> action = m.entries[i].action;
-    RefPtr<Node> target = m.entries[i].target;
+    // Entries are never moved during the pass: the reference stays good while the list grows.
+    Impl::Entry& e = *m.entries[i];
+    if (e.removed || e.paused) continue;
+    RefPtr<Action> action = e.action;
+    RefPtr<Node> target = e.target;
     m.stepping = action.get();
     actions_detail::setStepAborted(false);
-    if (!m.entries[i].started) {
-      m.entries[i].started = true;
+    if (!e.started) {
+      e.started = true;
       action->startWithTarget(target.get());
     }
     action->step(dt);
     m.stepping = nullptr;
     actions_detail::setStepAborted(false);
-    // The list may have grown during the step: look the entry up again by index.
-    Impl::Entry& e = m.entries[i];
     if (e.removed) {
       action->stop();
     } else if (action->isDone()) {
       e.removed = true;
+      ++m.removedCount;
+      m.unindex(e);
       action->stop();
     }
   }
   m.updating = false;
-  m.sweep();
+  m.sweep(gone, true);
 }
 
 }  // namespace pe
