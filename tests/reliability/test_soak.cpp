@@ -72,8 +72,9 @@ size_t peakRssBytes() {
 }
 
 constexpr int kFramesPerHour = 60 * 60 * 60;
-// Growth of the heap from the first checkpoint to any later one that means something piles up.
-constexpr size_t kHeapGrowthLimit = size_t(32) << 20;
+// Growth of the heap from the first checkpoint to any later one that means something piles up
+// (the game holds well under a megabyte in the soak).
+constexpr size_t kHeapGrowthLimit = size_t(8) << 20;
 
 // The soak's script, written to its file as it is made (a long run keeps only the last lines in
 // memory); consecutive frame counts are merged into one "frames" line.
