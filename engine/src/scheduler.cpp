@@ -51,7 +51,10 @@ struct Timer {
 struct Scheduler::Impl {
   using Key = std::pair<const void*, std::string>;
   std::map<Key, std::shared_ptr<Timer>> byKey;
-  std::vector<std::shared_ptr<Timer>> ordered;  // by first ask; dead ones swept after a pass
+  // By first ask. Dead ones stay until the pass sweeps them, or until half are dead, so
+  // unscheduling one costs no walk over every timer.
+  std::vector<std::shared_ptr<Timer>> ordered;
+  size_t dead = 0;
   uint64_t nextOrder = 0;
   double now = 0;
   double frameStep = 0;    // the step of the frame begun and not yet passed
@@ -60,13 +63,22 @@ struct Scheduler::Impl {
 
   static Key keyOf(const TimerKey& k) { return {k.target, k.callback}; }
 
-  void kill(std::map<Key, std::shared_ptr<Timer>>::iterator it) {
-    it->second->alive = false;
-    byKey.erase(it);
-    if (!inPass) sweep();
+  void markDead(Timer& t) {
+    t.alive = false;
+    ++dead;
+    // What the callback holds goes now, as if the timer were gone; inside a pass it may be the
+    // one running.
+    if (!inPass) t.callback = nullptr;
   }
-  void sweep() {
+  void kill(std::map<Key, std::shared_ptr<Timer>>::iterator it) {
+    markDead(*it->second);
+    byKey.erase(it);
+    if (!inPass) sweep(false);
+  }
+  void sweep(bool always) {
+    if (dead == 0 || (!always && dead * 2 <= ordered.size())) return;
     std::erase_if(ordered, [](const std::shared_ptr<Timer>& t) { return !t->alive; });
+    dead = 0;
   }
   auto targetRange(const void* target) {
     auto lo = byKey.lower_bound(Key{target, std::string()});
@@ -117,9 +129,9 @@ void Scheduler::unscheduleAllForTarget(const Node* target) {
   auto& m = *impl_;
   auto [lo, hi] = m.targetRange(target);
   if (lo == hi) return;
-  for (auto it = lo; it != hi; ++it) it->second->alive = false;
+  for (auto it = lo; it != hi; ++it) m.markDead(*it->second);
   m.byKey.erase(lo, hi);
-  if (!m.inPass) m.sweep();
+  if (!m.inPass) m.sweep(false);
 }
 
 bool Scheduler::isScheduled(const TimerKey& key) const {
@@ -205,7 +217,7 @@ void Scheduler::pass() {
   }
 
   m.inPass = false;
-  m.sweep();
+  m.sweep(true);
 }
 
 double Scheduler::now() const { return impl_->now; }
