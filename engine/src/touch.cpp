@@ -3,7 +3,8 @@
 #include "engine/backend/touch.h"
 
 #include <algorithm>
-#include <map>
+#include <tuple>
+#include <unordered_map>
 
 #include "engine/node.h"
 
@@ -49,11 +50,14 @@ struct TouchDispatcher::Impl {
     std::vector<uint64_t> watchers;  // standard handlers that saw its began
   };
 
-  std::map<uint64_t, Handler> handlers;  // by handle, which is the order of registration
-  std::vector<Down> down;                // in order of landing
-  std::vector<int> ignored;              // fingers down but never delivered (multi-touch off)
+  std::unordered_map<uint64_t, Handler> handlers;  // by handle, which grows with registration
+  std::vector<Down> down;                          // in order of landing
+  std::vector<int> ignored;  // fingers down but never delivered (multi-touch off)
   bool multiTouch = false;
   int depth = 0;  // > 0 while handlers are being called
+  // The dispatch order, kept until a handler is added, removed or changes priority.
+  mutable std::vector<uint64_t> ordered;
+  mutable bool orderStale = true;
 
   Down* find(const Touch* t) {
     for (auto& d : down)
@@ -88,19 +92,25 @@ struct TouchDispatcher::Impl {
 
   // Targeted first, by priority (lower first), equal priority newest registration first; then
   // standard handlers likewise.
-  std::vector<uint64_t> order() const {
-    std::vector<uint64_t> ids;
-    ids.reserve(handlers.size());
+  const std::vector<uint64_t>& order() const {
+    if (!orderStale) return ordered;
+    struct Place {
+      bool standard;
+      int priority;
+      uint64_t older;  // newest first: the complement sorts larger handles first
+      uint64_t id;
+    };
+    std::vector<Place> places;
+    places.reserve(handlers.size());
     for (auto& [id, h] : handlers)
-      if (!h.removed) ids.push_back(id);
-    std::sort(ids.begin(), ids.end(), [this](uint64_t a, uint64_t b) {
-      const Handler& ha = handlers.at(a);
-      const Handler& hb = handlers.at(b);
-      if (ha.targeted != hb.targeted) return ha.targeted;
-      if (ha.priority() != hb.priority()) return ha.priority() < hb.priority();
-      return a > b;
+      if (!h.removed) places.push_back(Place{!h.targeted, h.priority(), ~id, id});
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+      return std::tie(a.standard, a.priority, a.older) < std::tie(b.standard, b.priority, b.older);
     });
-    return ids;
+    ordered.clear();
+    for (const Place& p : places) ordered.push_back(p.id);
+    orderStale = false;
+    return ordered;
   }
 
   void dropHoldings(uint64_t h) {
@@ -117,6 +127,7 @@ struct TouchDispatcher::Impl {
       Handler& h = it->second;
       if (h.removed) {
         it = handlers.erase(it);
+        orderStale = true;
         continue;
       }
       if (h.enableAtEnd) {
@@ -126,6 +137,7 @@ struct TouchDispatcher::Impl {
       if (h.hasPendingPriority) {
         (h.targeted ? h.t.priority : h.s.priority) = h.pendingPriority;
         h.hasPendingPriority = false;
+        orderStale = true;
       }
       if (h.hasPendingSwallows) {
         h.t.swallows = h.pendingSwallows;
@@ -274,6 +286,7 @@ uint64_t TouchDispatcher::addTargeted(TargetedHandler h) {
   hd.targeted = true;
   hd.t = std::move(h);
   impl_->handlers.emplace(id, std::move(hd));
+  impl_->orderStale = true;
   return id;
 }
 
@@ -282,6 +295,7 @@ uint64_t TouchDispatcher::addStandard(StandardHandler h) {
   Impl::Handler hd;
   hd.s = std::move(h);
   impl_->handlers.emplace(id, std::move(hd));
+  impl_->orderStale = true;
   return id;
 }
 
@@ -311,6 +325,7 @@ void TouchDispatcher::setPriority(uint64_t handle, int priority) {
     h->hasPendingPriority = true;
   } else {
     (h->targeted ? h->t.priority : h->s.priority) = priority;
+    impl_->orderStale = true;
   }
 }
 
@@ -329,6 +344,7 @@ void TouchDispatcher::remove(uint64_t handle) {
   Impl::Handler* h = impl_->get(handle);
   if (!h) return;
   impl_->dropHoldings(handle);
+  impl_->orderStale = true;
   if (impl_->depth > 0) {
     h->removed = true;  // erased when the dispatch ends; never called again
   } else {
