@@ -44,7 +44,8 @@ Node* Node::create() {
 Node::Node() : creationOrder_(nextCreationOrder++) {}
 
 Node::~Node() {
-  for (auto& c : children_) c->parent_ = nullptr;
+  for (auto& c : children_)
+    if (c) c->parent_ = nullptr;
   // Actions keep their targets alive, so only timers can be left behind here.
   scheduler().unscheduleAllForTarget(this);
   pe::backend::removeBackKeyHandlersFor(this);
@@ -91,9 +92,13 @@ void Node::addChild(Node* child, int z, int tag) {
   child->tag_ = tag;
   child->orderOfArrival_ = nextArrival++;
   child->parent_ = this;
+  child->indexInParent_ = children_.size();
   children_.emplace_back(child);
   // Added last in the order of adding: the order stays sorted unless a sibling has a higher z.
-  if (children_.size() > 1 && children_[children_.size() - 2]->z_ > z) childrenDirty_ = true;
+  if (children_.size() > 1) {
+    const Node* before = children_[children_.size() - 2].get();
+    if (!before || before->z_ > z) childrenDirty_ = true;
+  }
   if (running_) child->onEnter();
 }
 
@@ -107,11 +112,20 @@ void Node::removeChild(Node* child, bool doCleanup) {
   if (child->running_) child->onExit();
   if (doCleanup) child->cleanup();
   // onExit may already have taken it out (a node removing itself, say).
-  auto it = std::find_if(children_.begin(), children_.end(),
-                         [child](const RefPtr<Node>& c) { return c.get() == child; });
+  auto it = children_.end();
+  size_t at = child->indexInParent_;
+  if (at < children_.size() && children_[at].get() == child) {
+    it = children_.begin() + std::ptrdiff_t(at);
+  } else {
+    it = std::find_if(children_.begin(), children_.end(),
+                      [child](const RefPtr<Node>& c) { return c.get() == child; });
+  }
   if (it != children_.end()) {
     child->parent_ = nullptr;
-    children_.erase(it);
+    *it = RefPtr<Node>();
+    ++childHoles_;
+    // Tidied once half the places are empty, so many removals between frames stay linear.
+    if (childHoles_ > 8 && childHoles_ * 2 > children_.size()) tidyChildren();
   }
 }
 
@@ -126,7 +140,9 @@ void Node::removeFromParentAndCleanup(bool doCleanup) {
 void Node::removeAllChildren() {
   std::vector<RefPtr<Node>> old;
   old.swap(children_);
+  childHoles_ = 0;
   for (auto& c : old) {
+    if (!c) continue;
     if (c->running_) c->onExit();
     c->cleanup();
     c->parent_ = nullptr;
@@ -155,7 +171,15 @@ std::vector<Node*> Node::getChildren() const {
   return v;
 }
 
+void Node::tidyChildren() const {
+  if (childHoles_ == 0) return;
+  std::erase_if(children_, [](const RefPtr<Node>& c) { return !c; });
+  childHoles_ = 0;
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+}
+
 void Node::sortChildren() const {
+  tidyChildren();
   if (!childrenDirty_) return;
   std::stable_sort(children_.begin(), children_.end(),
                    [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
@@ -163,6 +187,15 @@ void Node::sortChildren() const {
                      return a->orderOfArrival_ < b->orderOfArrival_;
                    });
   childrenDirty_ = false;
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+}
+
+std::vector<RefPtr<Node>> Node::childrenHeld() const {
+  std::vector<RefPtr<Node>> kids;
+  kids.reserve(children_.size() - childHoles_);
+  for (const auto& c : children_)
+    if (c) kids.push_back(c);
+  return kids;
 }
 
 // ---- Geometry ----
@@ -269,7 +302,7 @@ void Node::onEnter() {
     actions().resumeTarget(this);
   }
   // In the order of adding, whatever the z-orders: touch handlers register in this order.
-  std::vector<RefPtr<Node>> kids = children_;
+  std::vector<RefPtr<Node>> kids = childrenHeld();
   std::stable_sort(kids.begin(), kids.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
     return a->orderOfArrival_ < b->orderOfArrival_;
   });
@@ -281,7 +314,7 @@ void Node::onExit() {
   running_ = false;
   scheduler().pauseTarget(this);
   actions().pauseTarget(this);
-  std::vector<RefPtr<Node>> kids = children_;
+  std::vector<RefPtr<Node>> kids = childrenHeld();
   std::stable_sort(kids.begin(), kids.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
     return a->orderOfArrival_ < b->orderOfArrival_;
   });
@@ -292,7 +325,7 @@ void Node::onExit() {
 void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
-  std::vector<RefPtr<Node>> kids = children_;
+  std::vector<RefPtr<Node>> kids = childrenHeld();
   for (auto& c : kids) c->cleanup();
 }
 
@@ -305,11 +338,17 @@ void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t groupO
   Affine world = parentToWorld * nodeToParentTransform();
   auto opacity = uint8_t((unsigned(opacity_) * groupOpacity + 127) / 255);
   sortChildren();
+  // By index, skipping empty places: a child drawn may remove or add others.
   size_t i = 0;
-  for (; i < children_.size() && children_[i]->z_ < 0; ++i)
-    children_[i]->visit(ctx, world, groupOpacity);
+  for (; i < children_.size(); ++i) {
+    Node* c = children_[i].get();
+    if (!c) continue;
+    if (c->z_ >= 0) break;
+    c->visit(ctx, world, groupOpacity);
+  }
   draw(ctx, world, opacity);
-  for (; i < children_.size(); ++i) children_[i]->visit(ctx, world, groupOpacity);
+  for (; i < children_.size(); ++i)
+    if (Node* c = children_[i].get()) c->visit(ctx, world, groupOpacity);
 }
 
 void Node::draw(RenderContext&, const Affine&, uint8_t) {}
@@ -345,7 +384,7 @@ Scene::Scene() {
 std::string Scene::layerClassName() const {
   const Node* first = nullptr;
   for (auto& c : children_)
-    if (!first || c->orderOfArrival_ < first->orderOfArrival_) first = c.get();
+    if (c && (!first || c->orderOfArrival_ < first->orderOfArrival_)) first = c.get();
   return first ? first->className() : "Scene";
 }
 

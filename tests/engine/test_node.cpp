@@ -1,7 +1,10 @@
 // Node rules: geometry, conversions, z-order, drawing order and opacity, life and pausing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core_fixture.h"
 #include "engine/actions.h"
@@ -136,6 +139,57 @@ TEST(NodeChildren, ZOrderChangeKeepsPlaceAmongEqualZ) {
   EXPECT_EQ(names(parent.get()), (std::vector<std::string>{"a", "b", "c"}));
   parent->reorderChild(parent->getChildByName("c"), -1);
   EXPECT_EQ(names(parent.get()), (std::vector<std::string>{"c", "a", "b"}));
+}
+
+// Removals, additions and z changes interleaved, against a plain model: the order is always by
+// z, then by order of adding, and the count is what is left.
+TEST(NodeChildren, OrderAndCountHoldThroughRemovalsAndAdditions) {
+  struct Kept {
+    std::string name;
+    int z;
+    int added;
+    Node* node;
+  };
+  RefPtr<Node> parent(Node::create());
+  std::vector<Kept> model;
+  int added = 0;
+  auto add = [&](int z) {
+    Node* n = Node::create();
+    n->setName("n" + std::to_string(added));
+    parent->addChild(n, z);
+    model.push_back(Kept{n->getName(), z, added++, n});
+  };
+  auto removeAt = [&](size_t i) {
+    model[i].node->removeFromParentAndCleanup(true);
+    model.erase(model.begin() + std::ptrdiff_t(i));
+  };
+  auto check = [&](const char* when) {
+    std::vector<Kept> want = model;
+    std::stable_sort(want.begin(), want.end(), [](const Kept& a, const Kept& b) {
+      return a.z != b.z ? a.z < b.z : a.added < b.added;
+    });
+    std::vector<std::string> names_;
+    for (const Kept& k : want) names_.push_back(k.name);
+    EXPECT_EQ(parent->getChildrenCount(), want.size()) << when;
+    EXPECT_EQ(names(parent.get()), names_) << when;
+  };
+  for (int i = 0; i < 30; ++i) add(i % 3 - 1);
+  check("added");
+  for (size_t i : {0u, 5u, 5u, 11u, 20u}) removeAt(i);  // a few: places left empty
+  check("a few removed");
+  add(0);
+  add(-1);
+  check("added after removals");
+  for (int i = 0; i < 14; ++i) removeAt(size_t(i));  // past half: tidied on the way
+  check("many removed");
+  model[2].node->setLocalZOrder(5);
+  model[2].z = 5;
+  removeAt(0);
+  removeAt(model.size() - 1);
+  add(5);
+  check("z changed, removed and added");
+  while (!model.empty()) removeAt(model.size() / 2);
+  check("all removed");
 }
 
 // Draws one solid triangle carrying its name in the colour's red channel.

@@ -111,7 +111,7 @@ class Node : public Ref {
   Node* getChildByName(const std::string& name) const;
   // In drawing order: by z, then by order of adding.
   std::vector<Node*> getChildren() const;
-  size_t getChildrenCount() const { return children_.size(); }
+  size_t getChildrenCount() const { return children_.size() - childHoles_; }
   Node* getParent() const { return parent_; }
 
   // ---- Geometry ----
@@ -219,6 +219,8 @@ class Node : public Ref {
  private:
   friend class Scene;  // reads its children's order of adding
   void sortChildren() const;
+  void tidyChildren() const;                       // drops the empty places
+  std::vector<RefPtr<Node>> childrenHeld() const;  // the children, no empty places
 
   Vec2 position_;
   Vec2 anchor_;
@@ -232,8 +234,13 @@ class Node : public Ref {
   std::string name_;
   int z_ = 0;
   uint64_t orderOfArrival_ = 0;
+  // Drawing order once tidy; a removed child leaves an empty place until the next tidy, so
+  // removing one shifts nobody. Each child knows its place (indexInParent_) as of the last tidy
+  // or its adding.
   mutable std::vector<RefPtr<Node>> children_;
   mutable bool childrenDirty_ = false;
+  mutable size_t childHoles_ = 0;
+  mutable size_t indexInParent_ = 0;
   Node* parent_ = nullptr;
   bool running_ = false;
   bool paused_ = false;
