@@ -478,15 +478,30 @@ void SdlRenderBackend::present(const std::vector<DrawCommand>& commands) {
   Uint64 start = SDL_GetPerformanceCounter();
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
-  if (!frame_) frame_ = std::make_unique<Target>();
-  if (!ensureTarget(*frame_, w, h)) return;
-  SDL_SetRenderTarget(renderer_, frame_->tex);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  draw(commands, *frame_, Director::getInstance().getWinSize());
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetTextureBlendMode(frame_->tex, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(renderer_, frame_->tex, nullptr, nullptr);
+  // Only a clipping node needs the picture as a texture (for its snapshots); any other frame
+  // is drawn straight onto the screen, without a whole-screen copy.
+  bool clipped = std::any_of(commands.begin(), commands.end(), [](const DrawCommand& c) {
+    return c.kind == DrawCommand::Kind::ClipBegin;
+  });
+  if (!clipped) {
+    Target screen;
+    screen.w = w;
+    screen.h = h;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    draw(commands, screen, Director::getInstance().getWinSize());
+  } else {
+    if (!frame_) frame_ = std::make_unique<Target>();
+    if (!ensureTarget(*frame_, w, h)) return;
+    SDL_SetRenderTarget(renderer_, frame_->tex);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    draw(commands, *frame_, Director::getInstance().getWinSize());
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(frame_->tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, frame_->tex, nullptr, nullptr);
+  }
   lastPresentMs_ =
       double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
   SDL_RenderPresent(renderer_);  // waits for the display's refresh with vsync on
