@@ -9,6 +9,8 @@ panda_packages=(
   openjdk-17-jdk-headless
   clang libclang-rt-dev
 )
+# What bench/run needs on top: SDL's own test programs (testsprite2, to set our sprites beside).
+panda_bench_packages=(libsdl2-tests)
 
 panda_install_missing() {
   local missing=()

@@ -26,12 +26,8 @@ void RenderContext::addTriangles(Texture2D* tex, std::vector<Vertex> vertices, b
 void RenderContext::addKeptTriangles(Texture2D* tex,
                                      std::shared_ptr<const std::vector<Vertex>> vertices,
                                      bool additive) {
-  DrawCommand cmd;
-  cmd.kind = DrawCommand::Kind::Triangles;
-  cmd.texture = tex;
-  cmd.kept = std::move(vertices);
-  cmd.additive = additive;
-  commands_.push_back(std::move(cmd));
+  addTriangles(tex, {}, additive);
+  commands_.back().kept = std::move(vertices);
 }
 
 // Every code point advances 0.6 of the size and a line is 1.2 sizes high; lines break at '\n'

@@ -2,6 +2,7 @@
 //   mouse: one finger; Shift held while dragging, the right button, or Ctrl at the press: two
 //   fingers side by side; Escape: the back key; closing the window or Ctrl+C: quit.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,7 @@ bool findScene(const std::string& name, SceneId& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   pe::sdl::WindowOptions options;
   std::string resources, store, record;
   bool haveScene = false, showLog = false, haveSeed = false;
@@ -162,6 +164,16 @@ int main(int argc, char** argv) {
     options.afterFirstFrame = [scene, &recorder, recording = !record.empty()] {
       if (recording) recorder.scene(SceneFlow::name(scene));
       pe::Director::getInstance().replaceScene(SceneFlow::create(scene));
+    };
+  }
+
+  if (options.quitAfterFrames > 0) {
+    // The start, timed: from main to the first frame shown (the window's first present).
+    options.afterFirstFrame = [then = std::move(options.afterFirstFrame), started] {
+      std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - started;
+      std::printf("panda-play: first frame shown %.1f ms after start\n", ms.count());
+      std::fflush(stdout);
+      if (then) then();
     };
   }
 

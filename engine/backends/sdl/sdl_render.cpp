@@ -265,16 +265,22 @@ bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, 
   int sy0 = int(std::lround(std::min(v0, v1))), sy1 = int(std::lround(std::max(v0, v1)));
   if (sx1 <= sx0 || sy1 <= sy0) return true;
   SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-  SDL_SetTextureColorMod(t, col.r, col.g, col.b);
-  SDL_SetTextureAlphaMod(t, col.a);
+  // Most quads are untinted and opaque: the texture's modulation stays as it is for them.
+  bool tinted = !(col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255);
+  if (tinted) {
+    SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(t, col.a);
+  }
   // A plain copy where nothing is flipped: the software renderer turns every copy with a flip
   // (or an angle) into a rotation of a scratch picture, many times slower.
   if (flip == 0)
     SDL_RenderCopyF(r, t, &src, &dst);
   else
     SDL_RenderCopyExF(r, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-  SDL_SetTextureColorMod(t, 255, 255, 255);
-  SDL_SetTextureAlphaMod(t, 255);
+  if (tinted) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+  }
   return true;
 }
 

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Prints bench/run's table from the benchmarks' JSON and the whole-process timings.
+
+Usage: report.py OUT_DIR CORES CPUS LOAD
+"""
+import json
+import os
+import statistics
+import sys
+
+out, cores, cpus, load = sys.argv[1:5]
+
+
+def load_json(name):
+    path = os.path.join(out, name + ".json")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [b for b in json.load(f).get("benchmarks", []) if "error_occurred" not in b]
+
+
+def unit_scale(b):
+    return {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
+
+
+def us(b):
+    return b["real_time"] * unit_scale(b)
+
+
+def fmt(v, digits=1):
+    return "–" if v is None else f"{v:.{digits}f}"
+
+
+def mark(ok):
+    return "met" if ok else "**not met**"
+
+
+print(f"Release build, pinned to CPUs {cpus} of a {cores}-core machine, load {load}.\n")
+
+# ---- Frame logic ----
+print("### Frame logic of each scene in its busiest state (headless)\n")
+print("Budget: at most 20 µs a frame and at least 1000× real time.\n")
+print("| state | µs a frame | worst frame µs | × real time | draw commands | budget |")
+print("|---|---:|---:|---:|---:|---|")
+for b in load_json("scenes"):
+    name = b["name"].split("/iterations")[0].replace("BM_Scene/", "")
+    t = us(b)
+    x = b.get("x_realtime", 0)
+    print(f"| {name} | {fmt(t)} | {fmt(b.get('worst_frame_us', 0), 0)} | {x:.0f} | "
+          f"{b.get('draw_commands', 0):.0f} | {mark(t <= 20 and x >= 1000)} |")
+
+# ---- Drawing ----
+drawing = {}
+for b in load_json("drawing"):
+    kind, row = b["name"].split("/", 1)
+    drawing.setdefault(row, {})[kind] = b
+if drawing:
+    print("\n### Drawing one frame of each state\n")
+    print("Budget: the busiest at most 4 ms on the software renderer. Accelerated: the hidden "
+          "window's GL renderer (under Xvfb, Mesa's llvmpipe on the CPU).\n")
+    print("| state | software ms | SDL calls | accelerated ms | SDL calls |")
+    print("|---|---:|---:|---:|---:|")
+    for row, kinds in drawing.items():
+        sw, gl = kinds.get("BM_DrawSoftware"), kinds.get("BM_DrawAccelerated")
+        cells = []
+        for b in (sw, gl):
+            cells += [fmt(us(b) / 1e3, 2), f"{b.get('geometry_calls', 0):.0f}"] if b else ["–", "–"]
+        print(f"| {row} | " + " | ".join(cells) + " |")
+    worst = max((us(k["BM_DrawSoftware"]) / 1e3, r) for r, k in drawing.items()
+                if "BM_DrawSoftware" in k)
+    print(f"\nBusiest on software: {worst[1]}, {worst[0]:.2f} ms: {mark(worst[0] <= 4)}.")
+
+# ---- Sprites ----
+ours = {}
+for b in load_json("sprites"):
+    parts = dict(p.split(":") for p in b["name"].split("/")[1:3])
+    ours[(int(parts["sprites"]), parts["turned"] == "1")] = b.get("fps")
+theirs = {}
+path = os.path.join(out, "testsprite2.txt")
+if os.path.exists(path):
+    for line in open(path):
+        f = line.split()
+        if len(f) == 3:
+            theirs[(int(f[0]), f[1] == "geometry")] = float(f[2])
+if ours or theirs:
+    print("\n### Sprite throughput beside SDL's testsprite2 (software renderer, 1024×768)\n")
+    print("Frames a second, more is better. Turned: ours turn every sprite; testsprite2 cannot "
+          "turn them, so its geometry mode (`--use-rendergeometry mode2`, four triangles a "
+          "sprite) stands beside.\n")
+    print("| sprites | ours upright | testsprite2 | ours turned | testsprite2 geometry | budget |")
+    print("|---:|---:|---:|---:|---:|---|")
+    for n in sorted({k[0] for k in list(ours) + list(theirs)}):
+        a, b_ = ours.get((n, False)), theirs.get((n, False))
+        c, d = ours.get((n, True)), theirs.get((n, True))
+        ok = all(x is not None for x in (a, b_, c, d)) and a >= b_ and c >= d
+        print(f"| {n} | {fmt(a)} | {fmt(b_)} | {fmt(c)} | {fmt(d)} | {mark(ok)} |")
+
+# ---- Scaling ----
+scaling = load_json("scaling")
+if scaling:
+    rows = {}
+    for b in scaling:
+        name = b["name"]
+        if name.endswith("_RMS"):
+            continue
+        base, _, n = name.rpartition("/")
+        if name.endswith("_BigO"):
+            rows.setdefault(name[:-5].replace("BM_", ""), {})["fit"] = (
+                f"{b.get('cpu_coefficient', 0):.3g} {b.get('big_o', '')}")
+        elif n.isdigit():
+            rows.setdefault(base.replace("BM_", ""), {})[int(n)] = us(b)
+    print("\n### The engine's scaling rows (µs for the whole row's work)\n")
+    print("Growth: the time at N = 10 000 over the time at N = 1000; 10 is linear, 100 "
+          "quadratic.\n")
+    ns = sorted({n for r in rows.values() for n in r if isinstance(n, int)})
+    print("| row | " + " | ".join(f"N={n}" for n in ns) + " | growth |")
+    print("|---|" + "---:|" * len(ns) + "---:|")
+    for name, r in rows.items():
+        growth = r.get(10000, 0) / r[1000] if r.get(1000) else None
+        print(f"| {name} | " + " | ".join(fmt(r.get(n), 2) for n in ns) +
+              f" | {r.get('fit') or fmt(growth)} |")
+
+# ---- Store ----
+store = load_json("store")
+if store:
+    print("\n### Store flushes\n")
+    print("Budget: no flush stalls a frame by more than 1 ms.\n")
+    print("| benchmark | µs a flush | longest flush µs | budget |")
+    print("|---|---:|---:|---|")
+    for b in store:
+        longest = b.get("longest_flush_us")
+        verdict = "–" if longest is None else mark(longest <= 1000)
+        print(f"| {b['name'].replace('BM_', '')} | {fmt(us(b))} | {fmt(longest, 0)} | "
+              f"{verdict} |")
+
+# ---- Whole processes ----
+runs = {}
+path = os.path.join(out, "process.txt")
+if os.path.exists(path):
+    for line in open(path):
+        f = line.split()
+        if len(f) == 3 and f[0] in ("start_software", "start_gpu", "play_software", "play_gpu",
+                                    "round_headless"):
+            runs.setdefault(f[0], []).append((float(f[1]), float(f[2]) / 1024))
+if runs:
+    def med(name, i):
+        v = [r[i] for r in runs.get(name, [])]
+        return statistics.median(v) if v else None
+
+    def peak(name):
+        v = [r[1] for r in runs.get(name, [])]
+        return max(v) if v else None
+
+    print("\n### Whole processes (medians; peak memory: the largest run)\n")
+    print("| figure | value | budget |")
+    print("|---|---:|---|")
+    def first_frame(name):
+        path = os.path.join(out, name + ".out")
+        if not os.path.exists(path):
+            return None
+        v = [float(line.split()[4]) for line in open(path) if "first frame shown" in line]
+        return statistics.median(v) if v else None
+
+    f = first_frame("start_software")
+    print(f"| cold start to the first frame shown, `panda-play --software --frames 1` (from "
+          f"main) | {fmt(f, 0)} ms | ≤ 150 ms: {mark(f is not None and f <= 150)} |")
+    s = med("start_software", 0)
+    print(f"| the same process from exec to exit (the quit's store flush included) | "
+          f"{fmt(s and s * 1e3, 0)} ms | |")
+    f = first_frame("start_gpu")
+    g = med("start_gpu", 0)
+    print(f"| the GPU path: first frame shown; exec to exit | {fmt(f, 0)} ms; "
+          f"{fmt(g and g * 1e3, 0)} ms | |")
+    p = peak("play_software")
+    print(f"| peak memory, `panda-play --software`, 5 s in the room | {fmt(p)} MiB | "
+          f"≤ 60 MiB: {mark(p is not None and p <= 60)} |")
+    p = peak("play_gpu")
+    print(f"| peak memory, `panda-play` on the GPU path, 5 s in the room | {fmt(p)} MiB | "
+          f"≤ 80 MiB: {mark(p is not None and p <= 80)} |")
+    r = med("round_headless", 0)
+    virtual = 72.2  # bench/round.sim: 9.2 s to the round, 60 s of it, 3 s of its board
+    print(f"| a full 60 s dust remove round headless (`panda-sim bench/round.sim`, "
+          f"{virtual} s of game time) | {fmt(r, 3)} s, {fmt(r and virtual / r, 0)}× real time | |")
+    p = peak("round_headless")
+    print(f"| peak memory, panda-sim over that round | {fmt(p)} MiB | "
+          f"≤ 30 MiB: {mark(p is not None and p <= 30)} |")
