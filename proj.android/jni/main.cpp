@@ -16,10 +16,10 @@
 #include "app/GameApplication.h"
 #include "engine/backend/base.h"
 #include "engine/backend/native.h"
-#include "engine/backend/store_file.h"
 #include "engine/engine.h"
 #include "jni/jni_backend.h"
 #include "sdl/sdl_window.h"
+#include "store/store_file.h"
 
 #ifdef __ANDROID__
 #include <android/log.h>

@@ -21,10 +21,10 @@
 #include "bridge/DesktopPlatformSide.h"
 #include "engine/backend/director.h"
 #include "engine/backend/native.h"
-#include "engine/backend/store_file.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
 #include "sdl/sdl_window.h"
+#include "store/store_file.h"
 #include "title/KovMultiLanguageString.h"
 
 namespace fs = std::filesystem;

@@ -10,9 +10,9 @@
 #include <random>
 
 #include "engine/backend/base.h"
-#include "engine/backend/store_file.h"
 #include "engine/base.h"
 #include "engine/files.h"
+#include "store/store_file.h"
 
 namespace fs = std::filesystem;
 using pe::StoreFile;

@@ -1,7 +1,7 @@
 // The store opening a damaged file: whatever the file holds, opening it gives a store that reads,
 // takes a write and keeps it across a flush and a reopening.
 #include "FuzzSupport.h"
-#include "engine/backend/store_file.h"
+#include "store/store_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quietLog();

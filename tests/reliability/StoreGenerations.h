@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/store_file.h"
+#include "store/store_file.h"
 
 namespace storegen {
 

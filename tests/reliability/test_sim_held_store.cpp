@@ -9,7 +9,7 @@
 #include <string>
 
 #include "SimProcess.h"
-#include "engine/backend/store_file.h"
+#include "store/store_file.h"
 
 namespace fs = std::filesystem;
 

@@ -17,9 +17,9 @@
 #include "engine/backend/base.h"
 #include "engine/backend/director.h"
 #include "engine/backend/native.h"
-#include "engine/backend/store_file.h"
 #include "engine/engine.h"
 #include "sdl/sdl_window.h"
+#include "store/store_file.h"
 
 namespace {
 

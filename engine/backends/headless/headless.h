@@ -10,8 +10,8 @@
 
 #include "engine/backend/audio.h"
 #include "engine/backend/base.h"
-#include "engine/backend/store_file.h"
 #include "engine/touch.h"
+#include "store/store_file.h"
 
 namespace pe::headless {
 

@@ -24,7 +24,8 @@
 // What only back ends, tools and tests use lives in engine/backend/: frame driving and queued
 // input (director.h), the timer, action and touch machinery (scheduler.h, actions.h, touch.h),
 // drawing (render.h), the sound, store, platform and basic back ends (audio.h, store.h,
-// store_file.h, native.h, base.h) and PNG files (png.h).
+// native.h, base.h) and PNG files (png.h). The store file is a back end of its own
+// (engine/backends/store).
 #pragma once
 
 #include "engine/actions.h"

@@ -1,7 +1,7 @@
 // The key-value store on SQLite. Every value lives in memory (what the file held at open, with the
 // writes since laid over it); flush writes the pending changes in one transaction, so the file
 // always holds one flushed generation of the values, never a torn mix.
-#include "engine/backend/store_file.h"
+#include "store/store_file.h"
 
 #include <sqlite3.h>
 
