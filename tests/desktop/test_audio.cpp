@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "TestFolder.h"
 #include "engine/backend/audio.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
@@ -83,9 +84,9 @@ TEST_F(SoundTest, ManyEffectsAtOnceAllPlay) {
 }
 
 TEST_F(SoundTest, AFileThatCannotBePlayedIsReportedOnceAndPlaysNothing) {
-  std::string broken = testing::TempDir() + "broken_sound.mp3";
+  std::string broken = (testfolder::ofTest() / "broken_sound.mp3").string();
   std::ofstream(broken) << "this is not a sound at all";
-  std::string missing = testing::TempDir() + "no_such_sound.mp3";
+  std::string missing = (testfolder::ofTest() / "no_such_sound.mp3").string();
   for (int i = 0; i < 3; ++i) {
     sound->playEffect(unsigned(10 + i), "", broken, false);
     sound->playEffect(unsigned(20 + i), "", missing, true);

@@ -20,6 +20,7 @@
 #endif
 
 #include "DrawingFixture.h"
+#include "TestFolder.h"
 #include "engine/backend/director.h"
 #include "engine/backend/png.h"
 
@@ -110,7 +111,7 @@ struct LeakCheckPause {
 };
 
 // The committed reference picture within a small tolerance: at most 0.5 % of the pixels off by
-// more than 8 in a channel. A failing picture is left in the test's temporary folder.
+// more than 8 in a channel. A failing picture is left in the test's own folder.
 void expectLikeReference(const Picture& got, const char* nameIfDifferent) {
   std::string reference = std::string(PANDA_TEST_DATA) + "/reference_scene.png";
   Picture want;
@@ -128,7 +129,7 @@ void expectLikeReference(const Picture& got, const char* nameIfDifferent) {
     }
   }
   if (off * 1000 > pixels * 5) {
-    std::string seen = testing::TempDir() + nameIfDifferent;
+    std::string seen = (testfolder::ofTest() / nameIfDifferent).string();
     writePngRgba(seen, got.width, got.height, got.rgba);
     ADD_FAILURE() << off << " of " << pixels << " pixels differ by more than 8; drawn: " << seen;
   }

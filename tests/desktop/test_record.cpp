@@ -16,6 +16,7 @@
 
 #include "../reliability/SimProcess.h"
 #include "PlayRecorder.h"
+#include "TestFolder.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "bridge/DesktopPlatformSide.h"
@@ -96,14 +97,8 @@ std::string field(const std::string& line, const char* name) {
 class RecordedPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "panda-record-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = testfolder::ofTest();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   fs::path dir_;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "DrawingFixture.h"
+#include "TestFolder.h"
 
 using namespace pe;
 
@@ -156,9 +157,7 @@ namespace {
 // labels are drawn with the fallbacks meanwhile.
 TEST(BrokenFont, IsReportedOnceAndTheTextIsDrawnWithAFallback) {
   namespace fs = std::filesystem;
-  std::string tmpl = (fs::temp_directory_path() / "panda-font-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  fs::path dir = tmpl;
+  fs::path dir = testfolder::ofTest();
   fs::create_directories(dir / "fonts");
   std::ofstream(dir / "fonts" / "Impact.ttf") << "not a font";
   fs::create_directory_symlink(fs::path(PANDA_TEST_RESOURCES) / "fonts" / "fallback",
@@ -179,8 +178,6 @@ TEST(BrokenFont, IsReportedOnceAndTheTextIsDrawnWithAFallback) {
   }
   setLogSink({});
   runtime.reset();
-  std::error_code ec;
-  fs::remove_all(dir, ec);
   EXPECT_EQ(
       std::count_if(logs.begin(), logs.end(),
                     [](const std::string& l) { return l.find("Impact.ttf") != std::string::npos; }),

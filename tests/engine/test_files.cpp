@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestFolder.h"
 #include "core_fixture.h"
 #include "engine/files.h"
 
@@ -13,25 +14,24 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Files, ResourceNamesNeverLeaveTheResourcesFolder) {
-  std::string root = (fs::temp_directory_path() / "panda-files-root").string();
+  const fs::path dir = testfolder::ofTest();
+  std::string root = (dir / "root").string();
   fs::create_directories(root + "/fonts");
   std::ofstream(root + "/a.png") << "x";
   std::ofstream(root + "/fonts/Impact.ttf") << "x";
-  std::ofstream(fs::temp_directory_path() / "panda-files-outside.txt") << "secret";
+  std::ofstream(dir / "outside.txt") << "secret";
   headless::Runtime rt(headless::Options{root, "", "", 1, 0});
   FileUtils& f = FileUtils::getInstance();
   LogRecorder log;
   EXPECT_EQ(f.fullPathForFilename("a.png"), root + "/a.png");
   EXPECT_EQ(f.fullPathForFilename("fonts/Impact.ttf"), root + "/fonts/Impact.ttf");
-  for (const char* bad : {"../panda-files-outside.txt", "/etc/hostname", "fonts/../a.png",
-                          "./a.png", "fonts//Impact.ttf", "", "fonts\\Impact.ttf", "fonts"}) {
+  for (const char* bad : {"../outside.txt", "/etc/hostname", "fonts/../a.png", "./a.png",
+                          "fonts//Impact.ttf", "", "fonts\\Impact.ttf", "fonts"}) {
     EXPECT_EQ(f.fullPathForFilename(bad), "") << bad;
     EXPECT_FALSE(f.isFileExist(bad) && bad[0] != '/') << bad;
   }
-  EXPECT_FALSE(f.readFile("../panda-files-outside.txt").has_value());
+  EXPECT_FALSE(f.readFile("../outside.txt").has_value());
   EXPECT_EQ(f.readFile("a.png").value_or(""), "x");
-  fs::remove_all(root);
-  fs::remove(fs::temp_directory_path() / "panda-files-outside.txt");
 }
 
 TEST(Files, AMissingAssetIsLoggedOncePerName) {
@@ -47,12 +47,10 @@ TEST(Files, AMissingAssetIsLoggedOncePerName) {
 }
 
 TEST(Files, WritablePathEndsWithASlashAndIsCreatedOnFirstUse) {
-  std::string dir = (fs::temp_directory_path() / "panda-files-writable/inner").string();
-  fs::remove_all(fs::temp_directory_path() / "panda-files-writable");
+  std::string dir = (testfolder::ofTest() / "writable/inner").string();
   headless::Runtime rt(headless::Options{"", "", dir, 1, 0});
   EXPECT_EQ(FileUtils::getInstance().getWritablePath(), dir + "/");
   EXPECT_TRUE(fs::is_directory(dir));
-  fs::remove_all(fs::temp_directory_path() / "panda-files-writable");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TestFolder.h"
 #include "core_fixture.h"
 #include "engine/backend/png.h"
 #include "engine/backend/render.h"
@@ -16,16 +17,7 @@ namespace fs = std::filesystem;
 // A runtime whose resources are a temporary folder of tiny PNGs written by the test.
 class SpriteTest : public ::testing::Test {
  protected:
-  static std::string makeDir() {
-    std::string tmpl = (fs::temp_directory_path() / "panda-sprite-XXXXXX").string();
-    EXPECT_NE(mkdtemp(tmpl.data()), nullptr);
-    return tmpl;
-  }
-  SpriteTest() : dir_(makeDir()), rt(headless::Options{dir_, "", "", 1, 0}) {}
-  ~SpriteTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  SpriteTest() : dir_(testfolder::ofTest().string()), rt(headless::Options{dir_, "", "", 1, 0}) {}
   // An image whose pixel (x, y) is (x, y, id, 255 - x).
   void image(const std::string& name, int w, int h, uint8_t id = 0) {
     std::vector<uint8_t> px;
@@ -181,7 +173,7 @@ TEST_F(SpriteTest, RemovingAllTexturesKeepsThoseStillShownAlive) {
 }
 
 TEST(Png, WriteRefusesAWrongSizedBufferAndLeavesNoFile) {
-  std::string path = (fs::temp_directory_path() / "panda-png-refused.png").string();
+  std::string path = (testfolder::ofTest() / "refused.png").string();
   LogRecorder log;
   EXPECT_FALSE(writePngRgba(path, 2, 2, std::vector<uint8_t>(15)));
   EXPECT_FALSE(fs::exists(path));

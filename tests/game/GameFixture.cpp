@@ -39,6 +39,18 @@ GameTest::~GameTest() {
   ResetGlobals();
 }
 
+bool GameTest::waitFor(const std::function<bool()>& done, double seconds, const std::string& what) {
+  const double until = runtime().time() + seconds;
+  while (!done()) {
+    if (runtime().time() >= until) {
+      ADD_FAILURE() << "waited " << seconds << " s of virtual time for " << what;
+      return false;
+    }
+    frames(1);
+  }
+  return true;
+}
+
 void GameTest::launch() {
   app_.applicationDidFinishLaunching();
   frames(1);

@@ -61,6 +61,10 @@ class GameTest : public ::testing::Test {
   void runScene(SceneId id);  // a new scene of that id on screen at once, then one frame
   void wait(double seconds) { runtime_->wait(seconds); }
   void frames(int n) { runtime_->frames(n); }
+  // Runs frames until `done` holds, for at most `seconds` of virtual time: false, and a failure
+  // naming `what`, when it never does (a fault then fails the test instead of hanging it).
+  //   ASSERT_TRUE(waitFor([&] { return running(b); }, 10, "bee 14 sent again"));
+  bool waitFor(const std::function<bool()>& done, double seconds, const std::string& what);
   void tap(float x, float y) { runtime_->tap(x, y); }  // down, 3 frames, up, 1 frame
   void tap(pe::Vec2 p) { tap(p.x, p.y); }
   void back() { runtime_->back(); }  // delivered at the next frame

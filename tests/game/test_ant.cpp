@@ -25,6 +25,7 @@ class AntTest : public MinigameTest {
     EXPECT_NEAR(b->getPositionX(), at.x, 1e-3);
     EXPECT_NEAR(b->getPositionY(), at.y, 1e-3);
   }
+  static constexpr double kGameLength = 61;  // the countdown's 60 s, and a little
   static bool running(const Sprite* b) { return b->getScale() == MinigameFrame::fittedScale(); }
   // Whether bee b comes to `at` within `seconds`; it is there when this returns true.
   bool reaches(const Node* b, Vec2 at, double seconds) {
@@ -38,17 +39,19 @@ class AntTest : public MinigameTest {
   void sendFirst(int n) {
     random().push(static_cast<uint32_t>(n));
     openGame(SceneId::Ant);
-    while (!running(bee(n))) frames(1);
+    ASSERT_TRUE(waitFor([&] { return running(bee(n)); }, 1, "the first bee to set off"));
   }
   // The times at which bees set off while the countdown runs from `from` down to `to` seconds,
   // or for `seconds` of virtual time when `to` is below 0.
   std::vector<double> sendsBetween(int from, int to, double seconds = 0) {
-    while (game()->secondsLeft() > from) frames(1);
     std::vector<double> sends;
+    if (!waitFor([&] { return game()->secondsLeft() <= from; }, kGameLength, "the countdown")) {
+      return sends;
+    }
     std::vector<bool> was;
     for (Sprite* b : bees()) was.push_back(running(b));
-    const double start = runtime().time();
-    while (to >= 0 ? game()->secondsLeft() > to : runtime().time() - start < seconds) {
+    const double start = runtime().time(), end = start + (to >= 0 ? kGameLength : seconds);
+    while ((to < 0 || game()->secondsLeft() > to) && runtime().time() < end) {
       frames(1);
       std::vector<Sprite*> now = bees();
       for (size_t k = 0; k < now.size(); ++k) {
@@ -125,7 +128,7 @@ TEST_F(AntTest, OneTapOnTwoOverlappingBeesScoresTwoAndTheThirdHitCheers) {
   // Look for a moment where two bees in flight overlap, and tap where they do.
   Vec2 spot;
   bool found = false;
-  while (!found && game()->secondsLeft() > 20) {
+  while (!found && game()->secondsLeft() > 20 && runtime().time() < kGameLength) {
     frames(1);
     std::vector<Sprite*> all = bees();
     for (size_t a = 0; a < all.size() && !found; ++a) {
@@ -156,13 +159,15 @@ TEST_F(AntTest, OneTapOnTwoOverlappingBeesScoresTwoAndTheThirdHitCheers) {
 
   // The next bee hit is the third: a cheer before the hit sound.
   Sprite* target = nullptr;
-  while (!target) {
-    frames(1);
-    for (Sprite* b : bees()) {
-      Vec2 c = centreOf(b);
-      if (running(b) && b->isVisible() && c.x > 100 && c.x < 900) target = b;
-    }
-  }
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (Sprite* b : bees()) {
+          Vec2 c = centreOf(b);
+          if (running(b) && b->isVisible() && c.x > 100 && c.x < 900) target = b;
+        }
+        return target != nullptr;
+      },
+      10, "a bee in the middle of the field"));
   random().push(5);  // correctSound6
   mark = effectMark();
   press(centreOf(target));
@@ -181,7 +186,7 @@ TEST_F(AntTest, ABeeSentAgainIsSeenAgain) {
   EXPECT_EQ(b->getOpacity(), 0);
   // The bees of the next sends: 14 again.
   random().push(14);
-  while (!running(b)) frames(1);
+  ASSERT_TRUE(waitFor([&] { return running(b); }, 5, "bee 14 sent again"));
   EXPECT_TRUE(b->isVisible());
   EXPECT_EQ(b->getOpacity(), 255);
   EXPECT_LT(b->getPositionX(), 0);  // from the start, off the left edge
@@ -189,7 +194,7 @@ TEST_F(AntTest, ABeeSentAgainIsSeenAgain) {
   // Run to its end and moved back hidden, it is shown again when it is sent once more.
   wait(5);
   random().push(14);
-  while (!running(b)) frames(1);
+  ASSERT_TRUE(waitFor([&] { return running(b); }, 5, "bee 14 sent once more"));
   EXPECT_TRUE(b->isVisible());
   EXPECT_EQ(b->getOpacity(), 255);
   EXPECT_EQ(b->getPosition(), Vec2(-160, 0));

@@ -68,13 +68,14 @@ TEST_F(DustRemoveTest, GermsComeFasterAndBurstSoonerAsTheCountdownRunsDown) {
 
   // With 5 s left: a germ every 0.4 s, a burst every 0.5 s. Germs 20 to 59 are spawned anew
   // from here on, each burst turning a fresh one.
-  while (game()->secondsLeft() > 6) wait(1);
+  ASSERT_TRUE(waitFor([&] { return game()->secondsLeft() <= 6; }, 60, "5 s left"));
   for (uint32_t v = 120; v < 160; ++v) random().push(v);
   std::vector<double> spawns, bursts;
   int count = game()->spawnCount();
   std::vector<std::string> was;
   for (Sprite* g : germs()) was.push_back(g->getImageName());
-  while (game()->secondsLeft() > 2) {
+  for (const double end = runtime().time() + 5;
+       game()->secondsLeft() > 2 && runtime().time() < end;) {
     frames(1);
     if (game()->spawnCount() != count) spawns.push_back(runtime().time());
     count = game()->spawnCount();

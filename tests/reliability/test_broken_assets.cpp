@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GameWorld.h"
+#include "TestFolder.h"
 #include "app/SceneFlow.h"
 
 namespace fs = std::filesystem;
@@ -19,15 +20,10 @@ namespace {
 class BrokenResources {
  public:
   BrokenResources() {
-    std::string tmpl = (fs::temp_directory_path() / "panda-broken-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-    dir_ = tmpl;
+    dir_ = testfolder::ofTest() / "resources";
+    fs::create_directory(dir_);
     for (const auto& e : fs::directory_iterator(PANDA_TEST_RESOURCES))
       fs::create_symlink(e.path(), dir_ / e.path().filename());
-  }
-  ~BrokenResources() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void remove(const std::string& name) { fs::remove(dir_ / name); }
   void replace(const std::string& name, const std::string& bytes) {

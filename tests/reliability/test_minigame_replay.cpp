@@ -4,13 +4,12 @@
 // game.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "SimProcess.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -63,13 +62,7 @@ class MinigameReplayTest : public ::testing::Test {
   void SetUp() override {
     sim_ = simprocess::binary();
     if (sim_.empty()) GTEST_SKIP() << "panda-sim is not built beside this program";
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("minigame-replay-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    dir_ = testfolder::ofTest();
   }
   std::vector<std::string> play(int seed) {
     simprocess::Result r =

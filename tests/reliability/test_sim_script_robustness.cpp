@@ -24,6 +24,7 @@
 #include "ScriptBudget.h"
 #include "SimProcess.h"
 #include "Simulator.h"
+#include "TestFolder.h"
 #include "bridge/NativeBridge.h"
 
 namespace fs = std::filesystem;
@@ -319,15 +320,10 @@ class InScratchDir : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    dir_ = fs::path(::testing::TempDir()) / ("sim-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    dir_ = testfolder::ofTest();
     fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { fs::current_path(old_); }
   TempDirInMemory tmp_;
   fs::path old_, dir_;
 };

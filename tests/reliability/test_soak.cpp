@@ -31,6 +31,7 @@
 #include "Json.h"
 #include "SceneQuery.h"
 #include "SimProcess.h"
+#include "TestFolder.h"
 #include "app/SceneFlow.h"
 #include "bridge/NativeBridge.h"
 #include "engine/backend/actions.h"
@@ -175,7 +176,7 @@ class Soak {
         clock_(kClock + int64_t(seed % 24) * 3600),
         rng_(seed),
         world_(seed, clock_),
-        script_(::testing::TempDir() + "soak-seed-" + std::to_string(seed) + ".sim") {
+        script_((testfolder::ofTest() / ("soak-seed-" + std::to_string(seed) + ".sim")).string()) {
     // The sounds are watched, not kept: a long run's memory must stay flat.
     world_.runtime().audio().setKeepCalls(false);
     world_.runtime().audio().setObserver([this](const headless::AudioCall& c) {
@@ -668,8 +669,6 @@ TEST_P(SoakTest, RandomPlayKeepsTheWorldConsistentAndItsMemoryFlat) {
   for (const SceneFlow::Row& row : SceneFlow::rows()) {
     EXPECT_TRUE(soak.scenesSeen().count(row.name)) << row.name << " never reached";
   }
-  std::error_code ec;
-  if (!::testing::Test::HasFailure()) std::filesystem::remove(soak.script().path(), ec);
 }
 
 // Past the splash and the title the soak must reach the room; otherwise it soaks nothing.
@@ -698,12 +697,9 @@ TEST(SoakReplay, TheScriptOfARunReplaysTheSameGameInPandaSim) {
   for (const auto& line : soak.script().lines()) script += line + "\n";
   script += "dump store\n";
   TempDirInMemory tmp;
-  std::filesystem::path dir =
-      std::filesystem::path(::testing::TempDir()) / ("soak-replay-" + std::to_string(::getpid()));
+  std::filesystem::path dir = testfolder::ofTest() / "replay";
   std::filesystem::create_directories(dir);
   simprocess::Result r = simprocess::run(sim, dir, script, {"--seed", std::to_string(seed)});
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   ASSERT_EQ(r.status, 0) << r.err;
 
   std::vector<std::string> played;

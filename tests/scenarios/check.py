@@ -185,11 +185,11 @@ def read_trace(out, where):
     return events
 
 
-def run_live(cmd, commands, where):
+def run_live(cmd, commands, where, cwd):
     """Sends commands one at a time; after each `dump`, its event must arrive while stdin is open."""
     proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, encoding='utf-8',
-                            errors='strict')
+                            errors='strict', cwd=cwd)
     lines = []
     try:
         for command in commands:
@@ -216,17 +216,19 @@ def run_live(cmd, commands, where):
 
 def check_run(sim, run, subst, where):
     options = [o.format(**subst) for o in run.options]
+    # Files a script names without a folder land in the scenario's own folder.
+    cwd = subst['tmp']
     if run.kind == 'script':
         cmd = [sim] + options + [run.arg]
-        proc = subprocess.run(cmd, capture_output=True, timeout=RUN_TIMEOUT)
+        proc = subprocess.run(cmd, capture_output=True, timeout=RUN_TIMEOUT, cwd=cwd)
         code, out, err = proc.returncode, decode_trace(proc.stdout, where), decode(proc.stderr)
     elif run.kind == 'stdin':
         cmd = [sim] + options
         proc = subprocess.run(cmd, input=('\n'.join(run.arg) + '\n').encode(),
-                              capture_output=True, timeout=RUN_TIMEOUT)
+                              capture_output=True, timeout=RUN_TIMEOUT, cwd=cwd)
         code, out, err = proc.returncode, decode_trace(proc.stdout, where), decode(proc.stderr)
     else:
-        code, out, err = run_live([sim] + options, run.arg, where)
+        code, out, err = run_live([sim] + options, run.arg, where, cwd)
     events = read_trace(out, where)
 
     def fail(message):
