@@ -203,7 +203,10 @@ void MusicalMinigame::roundComplete() {
   addPoint();
   playCorrectSound();
   tapIndex_ = roundLength_;
+  // Off until the next round has played: round 1, done while its note sounds, still has its
+  // touch-on pending, and the same round would count again in the rest.
   setTouchEnabled(false);
+  unschedule(&MusicalMinigame::setTouchOn);
   if (k < kNotes) {
     scheduleRoundStart(2.0f);
   } else {

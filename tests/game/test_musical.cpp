@@ -81,6 +81,35 @@ TEST_F(MusicalTest, TuneFourRoundOneIsCharacterFour) {
   EXPECT_NEAR(nodeShowing("Music.png", 1)->getScale(), 1, 1e-4);
 }
 
+// Round 1 takes taps while its note plays; finished then, its touch-on timer is still pending.
+TEST_F(MusicalTest, ARoundFinishedBeforeItsTouchOnTimerIsCountedOnce) {
+  startWith(4);
+  waitForRound(1);  // round 1 starts: its touch-on timer is 0.6 s away
+  size_t mark = effectMark();
+  tapCharacter(4);
+  EXPECT_EQ(scoreShown(), "1");
+  // The rest before round 2: a second tap is no second completion.
+  wait(0.8);
+  EXPECT_FALSE(game()->isTouchEnabled());
+  tapCharacter(4);
+  EXPECT_EQ(scoreShown(), "1");
+  int cheers = 0;
+  for (const std::string& f : effectsSince(mark)) cheers += f.rfind("correctSound", 0) == 0;
+  EXPECT_EQ(cheers, 1);
+  // Touches come back once round 2 (4 4) has been played, 1.2 s after it starts.
+  wait(2.0 - 0.8 - 4.0 / 60);
+  EXPECT_EQ(game()->roundLength(), 2);
+  wait(1.1);
+  EXPECT_FALSE(game()->isTouchEnabled());
+  wait(0.15);
+  EXPECT_TRUE(game()->isTouchEnabled());
+  // The seven rounds still to play make eight, and the board offers no resume.
+  for (int length = 2; length <= 8; ++length) playRound(length);
+  EXPECT_EQ(scoreShown(), "8");
+  wait(1.8);
+  EXPECT_FALSE(offers("play_pause.png"));
+}
+
 TEST_F(MusicalTest, AWrongFourthNoteInRoundSixIsTriedAgainWithoutReplayingTheTune) {
   startWith(1);  // 1 1 2 3 1 1 4 3
   for (int length = 1; length <= 5; ++length) playRound(length);
