@@ -184,5 +184,8 @@ void FindCorrectNoMinigame::touchBegan(Vec2 at) {
     answerLock_ =
         ::Sound::play(numbered("Number_Wrong_%d.mp3", static_cast<int>(random32() & 1) + 1));
   }
+  // The lock holds until the next question's own timer: this question's, still pending when the
+  // answer comes quickly, would let it be answered again.
+  unschedule(&FindCorrectNoMinigame::setSound);
   scheduleOnce(&FindCorrectNoMinigame::RandmFruits, 0.7f);
 }

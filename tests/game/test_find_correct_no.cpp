@@ -102,8 +102,8 @@ TEST_F(FindCorrectNoTest, AWrongAnswerShowsTheRightButtonAndTapsWaitForTheLock) 
   queueQuestion(1, 6);
   wait(0.6);
   size_t mark = effectMark();
+  const double answered = runtime().time() + 1.0 / 60;  // the tap lands at the next frame
   tap(kButton[0]);
-  const double answered = runtime().time();
   EXPECT_EQ(scoreShown(), "0");
   EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"button tap.mp3", "Number_Wrong_1.mp3"}));
   EXPECT_TRUE(markShownAt("cancel.png", {206, 212}));  // button 1's cross
@@ -114,12 +114,36 @@ TEST_F(FindCorrectNoTest, AWrongAnswerShowsTheRightButtonAndTapsWaitForTheLock) 
   EXPECT_FALSE(markShownAt("cancel.png", {206, 212}));
   EXPECT_EQ(labels(), (std::vector<std::string>{"8", "6", "5", "7"}));
   tap(kButton[1]);
+  wait(1.15 - (runtime().time() - answered));
+  tap(kButton[1]);  // 0.45 s into the next question: still held
   EXPECT_TRUE(effectsSince(mark).empty());
   EXPECT_EQ(scoreShown(), "0");
   wait(1.25 - (runtime().time() - answered));
   random().push(0);
   tap(kButton[1]);  // kind 1: button 2 reads 6
   EXPECT_EQ(scoreShown(), "1");
+}
+
+// The first question can be answered while its fruits fly in, before its own 0.5 s timer has
+// run: that timer must not let it be answered again, nor the tick just shown be tapped.
+TEST_F(FindCorrectNoTest, AnAnswerToTheFirstQuestionHoldsTheLockUntilTheNextOne) {
+  for (int answer : {2, 0}) {  // kind 6: button 3 is right, button 1 wrong
+    SCOPED_TRACE(answer);
+    startWith(6, 9);
+    random().push(0);
+    queueQuestion(1, 6);
+    const double answered = runtime().time() + 1.0 / 60;  // the tap lands at the next frame
+    tap(kButton[static_cast<size_t>(answer)]);
+    wait(0.55 - (runtime().time() - answered));  // past the question's own 0.5 s
+    const size_t mark = effectMark();
+    tap(kButton[2]);  // the right button, the tick's button after a wrong answer
+    EXPECT_TRUE(effectsSince(mark).empty());
+    EXPECT_EQ(scoreShown(), answer == 2 ? "1" : "0");
+    wait(1.25 - (runtime().time() - answered));
+    random().push(0);
+    tap(kButton[1]);  // the next question takes its answer (kind 1: button 2)
+    EXPECT_EQ(scoreShown(), answer == 2 ? "2" : "1");
+  }
 }
 
 TEST_F(FindCorrectNoTest, TapsBeforeTheFirstQuestionAreIgnored) {
