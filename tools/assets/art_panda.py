@@ -461,15 +461,18 @@ def _affine_for(size, pos, anchor, rot, mirror, origin, out_h, scale=1.0):
     return (u_X, u_Y, u_0, v_X, v_Y, v_0)
 
 
-def assemble(parts, frames, body_seq, images, size, origin, scale=1.0, hidden=(), swaps=None, turns=None):
+def assemble(parts, frames, body_seq, images, size, origin, scale=1.0, hidden=(), swaps=None, turns=None,
+             frame_moves=None):
     """Draw the parts as the engine would: the body frame's children by z then creation
     order, a frame's own children likewise.
 
     frames: name -> (lower-left in the body frame, z); body_seq: creation order of the body
     frame's children (part members and frame names); origin: body (0, 0) in output units;
-    turns: member -> degrees added to its rest rotation."""
+    turns: member -> degrees added to its rest rotation; frame_moves: frame name ->
+    (degrees clockwise, pivot in the frame, (dx, dy)), a frame turned and moved whole."""
     swaps = swaps or {}
     turns = turns or {}
+    frame_moves = frame_moves or {}
     by_member = {p[0]: p for p in parts}
     out = Image.new("RGBA", size, (0, 0, 0, 0))
     kids = []
@@ -491,8 +494,16 @@ def assemble(parts, frames, body_seq, images, size, origin, scale=1.0, hidden=()
         if member in hidden:
             continue
         img = images[swaps.get(member, img_name)]
+        rot = rot + turns.get(member, 0)
+        if parent in frame_moves:
+            # clockwise turn about the pivot (y up), then the move
+            deg, (px, py), (mx, my) = frame_moves[parent]
+            t = math.radians(deg)
+            dx, dy = pos[0] - px, pos[1] - py
+            pos = (px + dx * math.cos(t) + dy * math.sin(t) + mx, py - dx * math.sin(t) + dy * math.cos(t) + my)
+            rot += deg
         fpos = (pos[0] + ll[0], pos[1] + ll[1])
-        data = _affine_for(img.size, fpos, anchor, rot + turns.get(member, 0), mirror, origin, size[1], scale)
+        data = _affine_for(img.size, fpos, anchor, rot, mirror, origin, size[1], scale)
         layer = img.transform(size, Image.AFFINE, data, resample=Image.BICUBIC)
         out.alpha_composite(layer)
     return out
@@ -501,10 +512,11 @@ def assemble(parts, frames, body_seq, images, size, origin, scale=1.0, hidden=()
 _pics = {}
 
 
-def seated_picture(mouth=4, eyes="open", lid=None, scale=1.0):
-    """The assembled seated panda, cropped to its drawing (for icons and the title)."""
+def seated_picture(mouth=4, eyes="open", lid=None, scale=1.0, nod=0.0):
+    """The assembled seated panda, cropped to its drawing (for icons and the title); nod turns
+    the head by that many degrees about its neck and sinks it 15, as the expressions' nod does."""
     import registry
-    key = (mouth, eyes, lid, scale)
+    key = (mouth, eyes, lid, scale, nod)
     if key in _pics:
         return _pics[key]
     images = {n: registry.get(n) for n in set(p[1] for p in SEATED) | {"lips_%d.png" % mouth, "eye1_L.png", "eye1_R.png",
@@ -521,8 +533,9 @@ def seated_picture(mouth=4, eyes="open", lid=None, scale=1.0):
     else:
         swaps.update(leftEyelid="eye_ani_%d_L.png" % lid, rightEyelid="eye_ani_%d_L.png" % lid)
     S = 2
+    moves = {"head": (nod, (131.5, 0.0), (0.0, -15.0))} if nod else None
     out = assemble(SEATED, SEATED_FRAMES, SEATED_SEQ, images, (340 * S, 400 * S), (40, 10), scale=S,
-                   hidden=hidden, swaps=swaps)
+                   hidden=hidden, swaps=swaps, frame_moves=moves)
     out = out.crop(out.getbbox())
     if scale != 1.0:
         out = out.resize((max(1, int(out.width * scale / S)), max(1, int(out.height * scale / S))), Image.LANCZOS)

@@ -107,8 +107,9 @@ def bg_bathroom(c, w, h):
 
 def bg_stage(c, w, h):
     c.vgrad(0, 0, w, h, (120, 100, 200, 255), (200, 150, 230, 255))
-    for cx, cy in ((214, 430), (778, 430), (202, 140), (778, 140)):
-        c.ellipse(cx, h - cy + 210, 140, 34, fill=(255, 240, 255, 70))
+    # a pool of light at each singer's feet: its shadow's place (design y, sprite's y - 80)
+    for cx, cy in ((214, 471), (778, 490), (202, 200), (778, 200)):
+        c.ellipse(cx, h - cy + 80, 130, 32, fill=(255, 240, 255, 60))
     rnd = random.Random(11)
     for _ in range(14):
         x, y = rnd.uniform(0, w), rnd.uniform(120, h)

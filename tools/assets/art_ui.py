@@ -18,13 +18,24 @@ def glossy_circle(c, cx, cy, r, color, ow=4):
     c.ellipse(cx - r * 0.05, cy - r * 0.5, r * 0.55, r * 0.26, fill=(255, 255, 255, 90))
 
 
-def glossy_rrect(c, x0, y0, x1, y1, rad, color, ow=4):
+def glossy_rrect(c, x0, y0, x1, y1, rad, color, ow=4, sheen=False):
+    """A raised rounded plate. Its shine is a pale band along the top, or with sheen a curved glint
+    round the top-left corner: on the menus' big tiles a band reads as a name plate left empty."""
     c.rrect(x0, y0 + 4, x1, y1 + 4, rad, vec.darker(color, 0.35))
     pts = vec.rrect_pts(x0, y0, x1, y1, rad)
     c.poly(pts, color, INK, ow)
     c.shade(pts, vec.darker(color, 0.15), dy=-(y1 - y0) * 0.1, scale=0.96)
-    c.rrect(x0 + (x1 - x0) * 0.12, y0 + (y1 - y0) * 0.08, x1 - (x1 - x0) * 0.12, y0 + (y1 - y0) * 0.3, rad * 0.5,
-            fill=(255, 255, 255, 80))
+    if not sheen:
+        c.rrect(x0 + (x1 - x0) * 0.12, y0 + (y1 - y0) * 0.08, x1 - (x1 - x0) * 0.12, y0 + (y1 - y0) * 0.3, rad * 0.5,
+                fill=(255, 255, 255, 80))
+        return
+    inset = ow + 7
+    r = rad - 4
+    cx, cy = x0 + inset + r, y0 + inset + r
+    glint = [(x0 + inset, y0 + (y1 - y0) * 0.5)] + vec.arc_pts(cx, cy, r, r, 180, 270, 16)
+    glint.append((x0 + (x1 - x0) * 0.4, y0 + inset))
+    c.line(glint, (255, 255, 255, 170), 6)
+    c.circle(x0 + (x1 - x0) * 0.4 + 12, y0 + inset, 3.5, (255, 255, 255, 170))
 
 
 def icon(c, kind, cx, cy, s, color=WHITE, ink=INK):
@@ -137,8 +148,8 @@ def thought_bubble(c, w, h, fill=WHITE):
     return cx, cy
 
 
-def panda_sticker(c, cx, cy, height, mouth=4, eyes="open", lid=None, rot=0.0):
-    c.sticker(art_panda.seated_picture(mouth, eyes, lid), cx, cy, h=height, rot=rot)
+def panda_sticker(c, cx, cy, height, mouth=4, eyes="open", lid=None, rot=0.0, nod=0.0):
+    c.sticker(art_panda.seated_picture(mouth, eyes, lid, nod=nod), cx, cy, h=height, rot=rot)
 
 
 def fruit_icon(c, name, cx, cy, r):
@@ -427,8 +438,8 @@ def draw_trick_icon(c, n, cx, cy, s):
         panda_sticker(c, cx, cy, h, mouth=4)
         for dx, dy, sz in ((0.55, -0.6, 0.32), (0.8, -0.25, 0.22), (-0.6, -0.55, 0.25)):
             c.poly(vec.heart_pts(cx + dx * s, cy + dy * s, s * sz * 1.6), (255, 100, 140, 255), INK, 2)
-    elif n == 3:
-        panda_sticker(c, cx, cy, h, mouth=5)
+    elif n == 3:   # the long blink: eyes shut, tongue out
+        panda_sticker(c, cx, cy, h, mouth=5, eyes="shut")
     elif n == 4:
         panda_sticker(c, cx, cy, h, mouth=4, rot=-30)
         arc = vec.arc_pts(cx, cy, s * 0.95, s * 0.95, 200, 330, 30)
@@ -437,13 +448,12 @@ def draw_trick_icon(c, n, cx, cy, s):
         x, y = arc[-1]
         c.poly([(x - 10, y - 6), (x + 8, y - 12), (x + 2, y + 8)], (90, 170, 250, 255), INK, 2)
     elif n == 5:
-        panda_sticker(c, cx, cy + s * 0.1, h * 0.9, mouth=1)
+        panda_sticker(c, cx, cy + s * 0.1, h * 0.9, mouth=4)
         draw_arrow(c, cx + s * 0.85, cy - s * 0.3, s * 0.45, "down")
-    elif n == 6:
-        panda_sticker(c, cx, cy + s * 0.2, h * 0.8, mouth=5, eyes="shut", rot=80)
-        c.text(cx + s * 0.6, cy - s * 0.6, "x x", s * 0.28, INK, "comic")
+    elif n == 6:   # sitting still, lids down, tongue out, the head dropped to one side
+        panda_sticker(c, cx, cy, h, mouth=5, lid=3, nod=-10)
     elif n == 7:
-        panda_sticker(c, cx, cy - s * 0.15, h * 0.85, mouth=4)
+        panda_sticker(c, cx, cy - s * 0.15, h * 0.85, mouth=4, eyes="shut")
         draw_arrow(c, cx + s * 0.85, cy, s * 0.45, "up")
         c.ellipse(cx, cy + s * 0.8, s * 0.5, s * 0.08, fill=(60, 40, 60, 80))
     elif n == 8:
@@ -668,6 +678,24 @@ def register_title():
     round_button("PopUp_Close.png", 120, (240, 96, 100, 255), "close", "language pop-up close button; shown at 0.7")
 
 
+def bunting(c, x0, x1, y, sag):
+    """A string of little flags pinned at both ends: the board's top is dressed, not a blank plate."""
+    cols = [(255, 150, 170, 255), (255, 214, 90, 255), (130, 190, 250, 255), (140, 210, 130, 255), (250, 170, 90, 255),
+            (190, 150, 240, 255)]
+    n = 9
+
+    def cord(t):
+        return x0 + (x1 - x0) * t, y + sag * 4 * t * (1 - t)
+    c.line([cord(i / 40) for i in range(41)], INK, 3)
+    for i in range(n):
+        ta, tb = (i + 0.12) / n, (i + 0.88) / n
+        (ax, ay), (bx, by) = cord(ta), cord(tb)
+        mx, my = cord((ta + tb) / 2)
+        c.poly([(ax, ay), (bx, by), (mx, my + 34)], cols[i % len(cols)], INK, 3)
+    for x in (x0, x1):
+        c.circle(x, y, 7, (255, 220, 80, 255), INK, 3)
+
+
 def register_frame():
     def hanging(c, w, h, color, pic=None):
         wood_board(c, 8, 24, w - 8, h - 8, color)
@@ -682,7 +710,7 @@ def register_frame():
         c.blur_shadow(vec.rrect_pts(26, 34, w - 20, h - 10, 50), (40, 20, 60, 120), 10)
         c.rrect(18, 18, w - 18, h - 18, 50, (255, 230, 190, 255), INK, 6)
         c.rrect(42, 42, w - 42, h - 42, 36, (255, 246, 226, 255))
-        c.rrect(120, 20, w - 120, 70, 24, (255, 150, 170, 255), INK, 4)
+        bunting(c, 120, w - 120, 34, 22)
         for x in (90, w - 90):
             c.poly(vec.star_pts(x, 100, 26, 11), (255, 220, 80, 255), INK, 3)
     reg("PauseBord.png", 600, 500, "pause and end-of-round board (caption, score and buttons go on it)", pause_board)
@@ -706,7 +734,7 @@ def register_minigames():
                   (250, 200, 240), (200, 235, 200)]
 
         def tile(c, w, h, n=n, col=colors[n - 1]):
-            glossy_rrect(c, 8, 8, w - 8, h - 12, 28, col + (255,))
+            glossy_rrect(c, 8, 8, w - 8, h - 12, 28, col + (255,), sheen=True)
             draw_minigame_icon(c, n, w / 2, h / 2 - 4, 62)
         names = ["fruit puzzle", "animal music", "germ catcher", "memory cards", "counting quiz", "bee tapping",
                  "odd one out", "fruit baskets"]
@@ -799,12 +827,15 @@ def register_minigames():
         c.line([(w / 2 - 12, h * 0.6 + 2), (w / 2 - 2, h * 0.6 + 12), (w / 2 + 14, h * 0.6 - 10)], (110, 190, 140, 255), 6)
     reg("dustbin.png", 200, 240, "green dust bin (germs go in at its top); shown at 0.7", dustbin)
 
+    # Shown at (513, 74), its rows are design y 149 - row. The bin (at y 158, shown at 0.7) ends
+    # at design y 81 wherever it jumps, so the rim's top (row 66, y 83) only tucks its base in.
     def dust_panel(c, w, h):
-        c.rrect(4, 20, w - 4, h + 30, 30, (180, 214, 240, 255), INK, 4)
-        c.rrect(16, 34, w - 16, h + 30, 24, (206, 232, 250, 255))
+        c.rrect(4, 66, w - 4, h + 30, 30, (180, 214, 240, 255), INK, 4)
+        c.rrect(16, 80, w - 16, h + 30, 24, (206, 232, 250, 255))
         for x in range(40, w, 70):
-            c.circle(x, 70, 10, (255, 255, 255, 160))
-    reg("pannle.png", 870, 150, "bathroom floor strip along the bottom; shown 1.19 wide", dust_panel)
+            c.circle(x, 112, 10, (255, 255, 255, 160))
+    reg("pannle.png", 870, 150, "bath edge along the bottom, low enough that the bin stands whole; shown 1.19 wide",
+        dust_panel)
 
     # musical sequence
     ring_cols = [(255, 150, 90), (120, 170, 250), (250, 200, 60), (150, 210, 120)]
@@ -837,12 +868,18 @@ def register_minigames():
     reg("cancelCharacter.png", 300, 300, "big red cross on a singer; shown at 0.3",
         lambda c, w, h: (glossy_circle(c, w / 2, h / 2, w / 2 - 14, (240, 96, 100, 255), 10), icon(c, "close", w / 2, h / 2, 86)))
 
+    # The notes land at x 97, 182, 267, 355, 444, 510, 576 and 663 of this picture (shown at 507):
+    # bar lines between the fourth and fifth and the seventh and eighth make 5 to 7 a bar of
+    # their own, evenly spaced within it, so the closer steps read as rhythm.
     def staff(c, w, h):
         c.rrect(4, 6, w - 4, h - 6, 20, (255, 255, 255, 200), INK, 3)
+        x0, x1 = 54, w - 14
         for k in range(5):
             y = 22 + k * 11.5
-            c.line([(70, y), (w - 20, y)], (120, 120, 160, 255), 2.5, caps=False)
-        c.text(40, h / 2, "\u266b", 50, INK, "dejavu")
+            c.line([(x0, y), (x1, y)], (120, 120, 160, 255), 2.5, caps=False)
+        for x in (x0, 399.5, 619.5):
+            c.line([(x, 22), (x, 22 + 4 * 11.5)], (120, 120, 160, 255), 3, caps=False)
+        c.text(30, h / 2, "\u266b", 50, INK, "dejavu")
     reg("music-line.png", 700, 90, "music staff; a note pops up on it per finished round", staff)
 
     def note(c, w, h):
@@ -933,7 +970,7 @@ def register_tricks():
     names = ["Close Eyes", "Affection", "Tongue", "Rotate", "Sit Down", "Play Dead", "Jump", "Dance"]
     for n in range(1, 9):
         def tile(c, w, h, n=n, col=colors[n - 1]):
-            glossy_rrect(c, 8, 8, w - 8, h - 12, 28, col + (255,))
+            glossy_rrect(c, 8, 8, w - 8, h - 12, 28, col + (255,), sheen=True)
             draw_trick_icon(c, n, w / 2, h / 2 - 6, 68)
         reg("tricks_%d.png" % n, 230, 175, "tricks menu picture %d: %s" % (n, names[n - 1]), tile)
 
