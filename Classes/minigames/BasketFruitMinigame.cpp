@@ -193,7 +193,9 @@ void BasketFruitMinigame::moveSprite() {
   addPoint();
   Sprite* delivered = active();
   // Its fly ends in this same frame: stopped first, the reset below stands whatever the order.
+  // Stopped a frame short of its last step, it stands where that spin would have left it: upright.
   delivered->stopActionByTag(kFlyTag);
+  delivered->setRotation(0);
   delivered->setScale(fittedScale());
   delivered->setPosition(Picture::designPoint(Vec2(kColumnX, kSlotYs[0])));
   for (int n = 0; n < kSlots; ++n) {

@@ -2,6 +2,8 @@
 // fruit by the side its basket stands on, delivery 0.5 s later with the column moving down, the
 // third and fourth baskets at 10 s and 15 s and the kinds new fruits take, the wrong sounds at
 // most once in 2 s, and coins on leaving by menu or replay only.
+#include <cmath>
+
 #include "MinigameFixture.h"
 #include "minigames/BasketFruitMinigame.h"
 
@@ -42,6 +44,10 @@ class BasketFruitTest : public MinigameTest {
   }
   Node* basket(int kind) { return nodeShowing("fruitBasket" + std::to_string(kind) + ".png"); }
   int wrongSoundsSince(size_t mark) { return countSince(mark, "wrong_basket.mp3"); }
+  static bool upright(const Node* fruit) {
+    const float turn = std::fmod(std::fabs(fruit->getRotation()), 360.0f);
+    return turn < 0.5f || turn > 359.5f;
+  }
 };
 
 TEST_F(BasketFruitTest, LayoutFiveSendsKindFourLeftAndKindOneRight) {
@@ -83,6 +89,7 @@ TEST_F(BasketFruitTest, LayoutFiveSendsKindFourLeftAndKindOneRight) {
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->getImageName(), "BasketFruit4.png");
   EXPECT_NEAR(top->getScale(), 0.8f, 1e-4);
+  EXPECT_TRUE(upright(top));  // its spin into the basket is over
   EXPECT_EQ(top->getOpacity(), 150);
   EXPECT_EQ(fruitAt(kActive)->getOpacity(), 255);
 
@@ -155,6 +162,14 @@ TEST_F(BasketFruitTest, TheThirdAndFourthBasketsArriveAndNewFruitsTakeTheirKinds
   wait(0.6);
   EXPECT_EQ(fruitAt({533, 940})->getImageName(), "BasketFruit2.png");
   EXPECT_EQ(scoreShown(), "3");
+  // Three fruits went round into their baskets and came back: the column stands upright.
+  int column = 0;
+  for (Sprite* s : nodesOf<Sprite>()) {
+    if (s->getImageName().rfind("BasketFruit", 0) != 0) continue;
+    ++column;
+    EXPECT_TRUE(upright(s)) << s->getRotation();
+  }
+  EXPECT_EQ(column, 6);
 }
 
 TEST_F(BasketFruitTest, CoinsArePaidOnLeavingByMenuNotByTheTimeOut) {
