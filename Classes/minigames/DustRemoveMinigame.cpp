@@ -86,10 +86,11 @@ void DustRemoveMinigame::PooRandmPosition() {
 
   spawnList_[spawnCount_] = k;
   Germ& germ = germs_[k];
-  // A germ taken again leaves whatever it was doing (falling into the bin, bursting) behind.
+  // A germ taken again leaves whatever it was doing (falling into the bin, bursting) behind, and
+  // a finger still on its old self holds that old self only.
   germ.sprite->stopAllActions();
   germ.dragMark = 1;
-  germ.scored = false;
+  ++germ.life;
   germ.sprite->runAction(EaseBackOut::create(ScaleTo::create(0.2f, 0.7f * fittedScale())));
   Action* blink = RepeatForever::create(
       Animate::create(Animation::create({"pooEyeOpen2.png", "pooEyeOpen3.png"}, 0.4f)));
@@ -151,6 +152,7 @@ void DustRemoveMinigame::touchBegan(Vec2 at) {
     bin_->runAction(throb);
     germ.sprite->setTexture("pooEye_close.png");
     heldGerm_ = n;  // of overlapping germs, the highest number ends up held
+    heldLife_ = germ.life;
     isHolding_ = true;
   }
 }
@@ -158,7 +160,7 @@ void DustRemoveMinigame::touchBegan(Vec2 at) {
 void DustRemoveMinigame::touchMoved(Vec2 at) {
   if (!isHolding_) return;
   Germ& germ = germs_[heldGerm_];
-  if (germ.dragMark != 1) return;
+  if (germ.dragMark != 1 || germ.life != heldLife_) return;
   germ.sprite->setPosition(at);
   germ.sprite->stopActionByTag(kBlinkTag);
   germ.sprite->setTexture("pooEye_close.png");
@@ -188,10 +190,13 @@ void DustRemoveMinigame::touchEnded(Vec2) {
   if (!isHolding_) return;
   isHolding_ = false;
   Germ& germ = germs_[heldGerm_];
+  // Spawned again meanwhile, the sprite shows a new germ: only a fall in still counts.
+  const bool sameLife = germ.life == heldLife_;
   const bool inBin =
-      heldDropped_ || germ.sprite->getBoundingBox().intersectsRect(bin_->getBoundingBox());
-  if (!inBin || germ.scored) return;
-  germ.scored = true;
+      heldDropped_ ||
+      (sameLife && germ.sprite->getBoundingBox().intersectsRect(bin_->getBoundingBox()));
+  if (!inBin || germ.scoredLife == heldLife_) return;
+  germ.scoredLife = heldLife_;
   addPoint();
   log("scoreNo: %d", scoreNo());
   ++binCount_;

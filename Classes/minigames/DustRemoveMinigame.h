@@ -30,7 +30,8 @@ class DustRemoveMinigame : public SceneLayer<DustRemoveMinigame, MinigameFrame> 
   struct Germ {
     pe::Sprite* sprite = nullptr;
     int dragMark = 1;     // 1 while it may be dragged, 0 once it has fallen into the bin
-    bool scored = false;  // counted into the bin since it was last spawned
+    int life = 0;         // spawns so far: a spawn starts a new germ on the same sprite
+    int scoredLife = -1;  // the life in which it was counted into the bin
   };
 
   void buildPlayField() override;
@@ -48,6 +49,7 @@ class DustRemoveMinigame : public SceneLayer<DustRemoveMinigame, MinigameFrame> 
   pe::Sprite* bin_ = nullptr;
   int spawnCount_ = 0;
   int heldGerm_ = 0;
+  int heldLife_ = 0;  // the held germ's life when the finger took it
   bool isHolding_ = false;
   bool heldDropped_ = false;  // the held germ fell into the bin during this touch
   int binCount_ = 0;

@@ -134,6 +134,23 @@ TEST_F(DustRemoveTest, AGermLetGoOverTheBinBesideItsTopScoresOnceAndStays) {
   EXPECT_EQ(scoreShown(), "1");
 }
 
+TEST_F(DustRemoveTest, AGermSpawnedAgainWhileHeldStartsAfresh) {
+  queueGerm(500, 400, 7);
+  queueGerm(300, 450, 7);  // the next spawn takes the same germ
+  openGame(SceneId::DustRemove);
+  wait(1.3);
+  dragIntoBin(7);
+  untilSpawn(2);  // while the finger still rests on the bin
+  moveTo(binTopCentre() + Vec2(0, 30));
+  EXPECT_EQ(germ(7)->getPosition(), Vec2(300, 450));  // the new germ is nobody's to drag
+  lift(binTopCentre() + Vec2(0, 30));
+  EXPECT_EQ(scoreShown(), "1");  // the old one fell in
+  wait(0.25);
+  dragIntoBin(7);
+  lift(binTopCentre());
+  EXPECT_EQ(scoreShown(), "2");  // and the new one counts as well
+}
+
 TEST_F(DustRemoveTest, EveryThirdGermInTheBinCheers) {
   queueGerm(300, 400, 1);
   queueGerm(400, 400, 2);
