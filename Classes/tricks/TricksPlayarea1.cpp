@@ -23,6 +23,8 @@ constexpr Vec2 kPandaSeat(536, 150);
 constexpr float kPandaScale = 1.35f;
 constexpr Vec2 kHearts(518, 450);
 constexpr int kHeartsZ = 1;
+// How far a finger may drift and still count as resting: a still tap, or no move yet.
+bool resting(Vec2 d) { return std::abs(d.x) <= 10 && std::abs(d.y) <= 10; }
 
 // What each trick of this room differs in: its hint, the panda's voice when it is right, and how
 // long the panda waits after a right and after a wrong answer; after a wrong one the hint shows
@@ -157,6 +159,9 @@ void TricksPlayarea1::onTouchesMoved(const TouchSet& touches) {
   Vec2 d = travel(touches);
   logTouch("Moved");
   if (trick() != 6 || !isPandaReady) return;
+  // A finger resting alone never lies still, and the second lands a moment after it: its jitter
+  // is no answer until it has gone further than a still tap may.
+  if (touches.count() == 1 && resting(d)) return;
   // Play Dead: two fingers sliding down, any amount, any drift; any other move is wrong at once.
   if (touches.count() == 2 && d.y < 0) {
     rightAnswer();
@@ -175,7 +180,7 @@ void TricksPlayarea1::onTouchesEnded(const TouchSet& touches) {
       one&& d.x < 0 && level(d) ? rightAnswer() : wrongAnswer();
       break;
     case 2:  // a still tap
-      one&& std::abs(d.x) <= 10 && std::abs(d.y) <= 10 ? rightAnswer() : wrongAnswer();
+      one&& resting(d) ? rightAnswer() : wrongAnswer();
       break;
     case 3:  // a swipe right, level
       one&& d.x > 0 && level(d) ? rightAnswer() : wrongAnswer();

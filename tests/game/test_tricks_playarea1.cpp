@@ -176,12 +176,53 @@ TEST_F(Playarea1Test, PlayDeadIsTwoFingersSlidingDown) {
   EXPECT_EQ(corrections(), 1);
   runtime().up(539, 300);
   frames(1);
-  // Two fingers moving up: wrong.
-  open(6);
-  swipe2({439, 322}, {0, 50}, 6);
-  EXPECT_FALSE(played("View 7  emotion.mp3"));
-  wait(0.35);
-  EXPECT_EQ(corrections(), 1);
+  // Two fingers moving up, or only sideways: wrong.
+  for (Vec2 delta : {Vec2(0, 50), Vec2(50, 0)}) {
+    SCOPED_TRACE(delta.y);
+    open(6);
+    swipe2({439, 322}, delta, 6);
+    EXPECT_FALSE(played("View 7  emotion.mp3"));
+    wait(0.35);
+    EXPECT_EQ(corrections(), 1);
+  }
+}
+
+// On a screen the first finger always moves a little before the second lands.
+TEST_F(Playarea1Test, PlayDeadTakesAFirstFingersJitterWhileTheSecondLands) {
+  struct Case {
+    const char* name;
+    Vec2 jitter;  // where the resting finger drifts from where it landed
+    bool judged;  // that drift alone is an answer (a wrong one)
+  };
+  const Case cases[] = {{"still", {0, 0}, false},
+                        {"a few units", {2, 3}, false},
+                        {"ten each way", {10, -10}, false},
+                        {"eleven down", {0, -11}, true},
+                        {"eleven sideways", {11, 0}, true}};
+  const Vec2 first(439, 322), second(499, 322);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(6);
+    random().push(1);
+    runtime().down(first.x, first.y, 0);
+    frames(1);
+    runtime().move(first.x + c.jitter.x * 0.5f, first.y + c.jitter.y * 0.5f, 0);
+    frames(1);
+    runtime().move(first.x + c.jitter.x, first.y + c.jitter.y, 0);
+    frames(1);
+    EXPECT_EQ(area()->pandaReady(), !c.judged);
+    runtime().down(second.x, second.y, 1);
+    frames(1);
+    // Both slide down, each measured from where it landed.
+    runtime().touches(Phase::Moved,
+                      {{0, first + c.jitter + Vec2(0, -20)}, {1, second + Vec2(0, -20)}});
+    frames(1);
+    EXPECT_EQ(played("View 7  emotion.mp3"), !c.judged);
+    wait(0.35);
+    EXPECT_EQ(corrections(), c.judged ? 1 : 0);
+    runtime().touches(Phase::Ended, {{0, first + c.jitter}, {1, second}});
+    frames(1);
+  }
 }
 
 TEST_F(Playarea1Test, EachTrickWaitsItsOwnTimeAfterAnAnswerAndThenResetsThePanda) {
