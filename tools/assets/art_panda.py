@@ -512,11 +512,12 @@ def assemble(parts, frames, body_seq, images, size, origin, scale=1.0, hidden=()
 _pics = {}
 
 
-def seated_picture(mouth=4, eyes="open", lid=None, scale=1.0, nod=0.0):
+def seated_picture(mouth=4, eyes="open", lid=None, scale=1.0, nod=0.0, swing=0.0):
     """The assembled seated panda, cropped to its drawing (for icons and the title); nod turns
-    the head by that many degrees about its neck and sinks it 15, as the expressions' nod does."""
+    the head by that many degrees about its neck and sinks it 15, as the expressions' nod does;
+    swing turns both arms inwards by that many degrees, as the hand swing does."""
     import registry
-    key = (mouth, eyes, lid, scale, nod)
+    key = (mouth, eyes, lid, scale, nod, swing)
     if key in _pics:
         return _pics[key]
     images = {n: registry.get(n) for n in set(p[1] for p in SEATED) | {"lips_%d.png" % mouth, "eye1_L.png", "eye1_R.png",
@@ -535,7 +536,7 @@ def seated_picture(mouth=4, eyes="open", lid=None, scale=1.0, nod=0.0):
     S = 2
     moves = {"head": (nod, (131.5, 0.0), (0.0, -15.0))} if nod else None
     out = assemble(SEATED, SEATED_FRAMES, SEATED_SEQ, images, (340 * S, 400 * S), (40, 10), scale=S,
-                   hidden=hidden, swaps=swaps, frame_moves=moves)
+                   hidden=hidden, swaps=swaps, turns={"leftHand": -swing, "rightHand": swing}, frame_moves=moves)
     out = out.crop(out.getbbox())
     if scale != 1.0:
         out = out.resize((max(1, int(out.width * scale / S)), max(1, int(out.height * scale / S))), Image.LANCZOS)

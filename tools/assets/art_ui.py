@@ -148,8 +148,8 @@ def thought_bubble(c, w, h, fill=WHITE):
     return cx, cy
 
 
-def panda_sticker(c, cx, cy, height, mouth=4, eyes="open", lid=None, rot=0.0, nod=0.0):
-    c.sticker(art_panda.seated_picture(mouth, eyes, lid, nod=nod), cx, cy, h=height, rot=rot)
+def panda_sticker(c, cx, cy, height, mouth=4, eyes="open", lid=None, rot=0.0, nod=0.0, swing=0.0):
+    c.sticker(art_panda.seated_picture(mouth, eyes, lid, nod=nod, swing=swing), cx, cy, h=height, rot=rot)
 
 
 def fruit_icon(c, name, cx, cy, r):
@@ -450,8 +450,8 @@ def draw_trick_icon(c, n, cx, cy, s):
     elif n == 5:
         panda_sticker(c, cx, cy + s * 0.1, h * 0.9, mouth=4)
         draw_arrow(c, cx + s * 0.85, cy - s * 0.3, s * 0.45, "down")
-    elif n == 6:   # sitting still, lids down, tongue out, the head dropped to one side
-        panda_sticker(c, cx, cy, h, mouth=5, lid=3, nod=-10)
+    elif n == 6:   # lids down, tongue out, the head dropped to one side, the arms swung in
+        panda_sticker(c, cx, cy, h, mouth=5, lid=3, nod=-10, swing=15)
     elif n == 7:
         panda_sticker(c, cx, cy - s * 0.15, h * 0.85, mouth=4, eyes="shut")
         draw_arrow(c, cx + s * 0.85, cy, s * 0.45, "up")
