@@ -217,6 +217,47 @@ TEST_F(PlayareaTest, DanceFingersLandingOneAfterTheOtherCountFromWhereEachLanded
   EXPECT_TRUE(played("View 6  emotion.mp3"));
 }
 
+// Whatever the answer, the panda stands and idles again once its reaction is over: a sit is
+// followed by the idle 2 s later, a refusal 3 s later, and the idle's first run stands it up.
+TEST_F(PlayareaTest, AfterEveryAnswerThePandaIsBackInItsIdleRoutine) {
+  struct Case {
+    const char* name;
+    int trick;
+    bool right;
+    double idleBy;  // after the answer: the idle asked for again, and run once
+  };
+  const Case cases[] = {
+      {"sit", 5, true, 0.1 + 2 + 2}, {"sit, wrong", 5, false, 3 + 2},
+      {"jump", 7, true, 0.1 + 2},    {"jump, wrong", 7, false, 3 + 2},
+      {"dance", 8, true, 2},         {"dance, wrong", 8, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TricksPlayarea* a = open(c.trick);
+    wait(0.5);
+    const bool up = c.trick != 5;
+    if (c.trick == 8) {
+      runtime().touches(Phase::Began, {{0, {539, 205}}, {1, {599, 205}}});
+      frames(1);
+      if (c.right) {
+        runtime().touches(Phase::Moved, {{0, {539, 206}}, {1, {599, 206}}});
+        frames(1);
+      }
+      const float y = c.right ? 206 : 205;  // lifted where they landed: wrong
+      runtime().touches(Phase::Ended, {{0, {539, y}}, {1, {599, y}}});
+      frames(1);
+    } else {
+      swipe({539, 260}, {0, (up == c.right) ? 100.0f : -100.0f});
+    }
+    ASSERT_FALSE(a->pandaReady());
+    wait(c.idleBy + 0.1);
+    EXPECT_TRUE(TricksProbe(a).leftStandingLeg->isVisible());
+    EXPECT_FALSE(TricksProbe(a).leftSittingLeg->isVisible());
+    EXPECT_TRUE(c.trick == 8 ? a->isScheduled(&TricksPlayarea::idealAnimTrick8)
+                             : a->isScheduled(&TricksPlayarea::IdealAnimation));
+  }
+}
+
 TEST_F(PlayareaTest, HandHintComesEverySecondAfterAWrongAnswerAndEndsAfterARightOne) {
   open(5);
   const Vec2 start(539, 322);

@@ -225,19 +225,22 @@ TEST_F(Playarea1Test, PlayDeadTakesAFirstFingersJitterWhileTheSecondLands) {
   }
 }
 
+// Ready again after the trick's own delay, with the panda back in its normal pose; its idle
+// routine runs again once the answer's expression is over (a refusal is the 3 s hurt look).
 TEST_F(Playarea1Test, EachTrickWaitsItsOwnTimeAfterAnAnswerAndThenResetsThePanda) {
   struct Case {
     const char* name;
     int trick;
     bool right;
     double ready;
+    double idleBy;  // the later of the ready delay and the expression's length
   };
   const Case cases[] = {
-      {"close eyes right", 1, true, 3}, {"close eyes wrong", 1, false, 4},
-      {"affection right", 2, true, 4},  {"affection wrong", 2, false, 2},
-      {"tongue right", 3, true, 2.5},   {"tongue wrong", 3, false, 2},
-      {"rotate right", 4, true, 4.5},   {"rotate wrong", 4, false, 3},
-      {"play dead right", 6, true, 2},  {"play dead wrong", 6, false, 2},
+      {"close eyes right", 1, true, 3, 3}, {"close eyes wrong", 1, false, 4, 4},
+      {"affection right", 2, true, 4, 5},  {"affection wrong", 2, false, 2, 3},
+      {"tongue right", 3, true, 2.5, 2.5}, {"tongue wrong", 3, false, 2, 3},
+      {"rotate right", 4, true, 4.5, 4.5}, {"rotate wrong", 4, false, 3, 3},
+      {"play dead right", 6, true, 2, 6},  {"play dead wrong", 6, false, 2, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,13 +268,22 @@ TEST_F(Playarea1Test, EachTrickWaitsItsOwnTimeAfterAnAnswerAndThenResetsThePanda
         break;
     }
     ASSERT_FALSE(area()->pandaReady());
+    Panda* panda = TricksProbe(area()).panda;
+    double waited = 0.35;
+    wait(waited);
+    if (!c.right) {  // hurt: the ears droop
+      EXPECT_EQ(panda->leftEar->getPosition(), panda->restPosition(panda->leftEar) - Vec2(0, 7));
+    }
+    EXPECT_FALSE(panda->isScheduled(&Panda::Idel_Expression));
     clearRecords();
-    wait(c.ready - 0.1 - 2.0 / 60);  // the gesture's last frames count already
+    wait(c.ready - 0.1 - 2.0 / 60 - waited);  // the gesture's last frames count already
     EXPECT_FALSE(area()->pandaReady());
     clearRecords();
     wait(0.15);
     EXPECT_TRUE(area()->pandaReady());
     EXPECT_TRUE(logged("Normal expression"));  // back to its normal pose as it gets ready
+    wait(c.idleBy - c.ready);
+    EXPECT_TRUE(panda->isScheduled(&Panda::Idel_Expression));
   }
 }
 
