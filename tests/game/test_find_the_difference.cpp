@@ -161,20 +161,30 @@ TEST_F(FindTheDifferenceTest, AWrongTapShowsACrossWobblesTheCardsAndCostsNothing
 }
 
 TEST_F(FindTheDifferenceTest, TapsAreIgnoredForOnePointOneSecondsAfterAnAnswer) {
-  open();
-  tap(centreOfCard(game()->oddCard()));
-  const double answered = runtime().time();
-  wait(1.0);  // the new set is dealt at 0.8 s; taps wait another 0.3 s
-  ASSERT_NE(game()->setType(), 0);
-  Mark m = mark();
-  tap(centreOfCard(game()->oddCard()));
-  EXPECT_TRUE(effectsSince(m).empty());
-  wait(1.15 - (runtime().time() - answered));
-  tap(centreOfCard(game()->oddCard()));
-  EXPECT_EQ(scoreShown(), "2");
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right);
+    open();
+    const double answered = runtime().time() + 1.0 / 60;  // the tap lands at the next frame
+    tap(centreOfCard(right ? game()->oddCard() : (game()->oddCard() == 1 ? 2 : 1)));
+    Mark m = mark();
+    wait(0.85 - (runtime().time() - answered));  // the new set is dealt at 0.8 s
+    ASSERT_NE(game()->setType(), 0);
+    // The odd card where it is now, dropping in; a set answered too early has none.
+    auto tapOdd = [&] {
+      ASSERT_NE(game()->oddCard(), 0);
+      tap(centreOfCard(game()->oddCard()));
+    };
+    tapOdd();
+    wait(1.05 - (runtime().time() - answered));  // and taps wait another 0.3 s
+    tapOdd();
+    EXPECT_TRUE(effectsSince(m).empty());
+    wait(1.15 - (runtime().time() - answered));
+    tapOdd();
+    EXPECT_EQ(scoreShown(), right ? "2" : "1");
+  }
   // Taps beside the cards do nothing.
   wait(1.2);
-  m = mark();
+  Mark m = mark();
   tap(60, 600);
   EXPECT_TRUE(effectsSince(m).empty());
 }

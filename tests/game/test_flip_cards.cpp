@@ -108,6 +108,11 @@ TEST_F(FlipCardTest, TwoDifferentCardsTurnBackAfterALook) {
   wait(0.5);  // the faces have turned away (1.2 + 0.2 s) and the backs are coming up
   EXPECT_EQ(facesShown(), 0);
   EXPECT_NE(findByImage("MiniGame6card.png", 12), nullptr);  // all twelve backs again
+  // Both turn again, and with every pair found the round is over.
+  wait(0.1);
+  for (int j = 0; j < FC::kPairCount; ++j) findPair(j);
+  EXPECT_EQ(scoreShown(), "6");
+  EXPECT_TRUE(frame()->isRoundOver());
 }
 
 TEST_F(FlipCardTest, AThirdCardInTheSecondAndAHalfAfterATryDoesNothing) {
