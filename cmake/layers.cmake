@@ -26,8 +26,15 @@ function(_panda_linked_targets target out)
 endfunction()
 
 # Fails the configuration unless `game` links no engine library but `core` (system libraries
-# without include directories are fine) and compiles with no include directory but `allowed`.
+# without include directories are fine) and compiles with no include directory but `allowed`,
+# none of which holds the back-end headers ("engine/backend/..." lives in engine/internal).
 function(panda_check_game_layers game core allowed)
+  foreach(dir ${allowed})
+    if(IS_DIRECTORY "${dir}/engine/backend")
+      message(FATAL_ERROR "${dir} holds back-end headers (engine/backend): they belong in "
+                          "engine/internal, which the game never sees")
+    endif()
+  endforeach()
   _panda_linked_targets(${game} linked)
   get_target_property(dirs ${game} INCLUDE_DIRECTORIES)
   if(NOT dirs)

@@ -1,5 +1,5 @@
 // Every static method the game calls on the platform side: class, method and signature, in one
-// place, so the calls and the desktop stand-in of the platform side cannot drift apart.
+// place, so the calls and the desktop platform side told of them cannot drift apart.
 #pragma once
 
 namespace platform {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "../reliability/SimProcess.h"
+#include "GamePlatformSide.h"
 #include "PlayRecorder.h"
 #include "TestFolder.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
-#include "bridge/DesktopPlatformSide.h"
 #include "engine/backend/director.h"
 #include "engine/backend/native.h"
 #include "engine/engine.h"
@@ -121,7 +121,7 @@ TEST_F(RecordedPlay, TheRecordedScriptReplaysTheSameScenesSoundsAndStore) {
   ResetGlobals();
   KovMultiLanguageStringReset();
   setLogSink([](const std::string&) {});
-  auto platform = std::make_shared<DesktopPlatformSide>();
+  auto platform = makeGamePlatformSide();
   platform->setLanguage("fr");
   native::setBackend(platform);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../../tools/sim/SceneQuery.h"
+#include "SceneQuery.h"
 #include "engine/backend/director.h"
 #include "title/KovMultiLanguageString.h"
 
@@ -16,7 +16,7 @@ pe::headless::Options fixtureOptions() {
 
 GameTest::GameTest()
     : runtime_(std::make_unique<pe::headless::Runtime>(fixtureOptions())),
-      platform_(std::make_shared<DesktopPlatformSide>()) {
+      platform_(makeGamePlatformSide()) {
   ResetGlobals();
   KovMultiLanguageStringReset();  // each test reads the texts afresh
   platform_->setLanguage("en");

@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/sim/SceneQuery.h"
+#include "GamePlatformSide.h"
+#include "SceneQuery.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "app/SceneFlow.h"
-#include "bridge/DesktopPlatformSide.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/sim/SceneQuery.h"
+#include "SceneQuery.h"
 #include "GameFixture.h"
 #include "minigames/MinigameFrame.h"
 

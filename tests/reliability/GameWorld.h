@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "GamePlatformSide.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
-#include "bridge/DesktopPlatformSide.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
 #include "title/KovMultiLanguageString.h"
@@ -63,7 +63,7 @@ class GameWorld {
     runtime_ = std::make_unique<pe::headless::Runtime>(o);
     ResetGlobals();
     KovMultiLanguageStringReset();
-    platform_ = std::make_shared<DesktopPlatformSide>();
+    platform_ = makeGamePlatformSide();
     platform_->setLanguage("en");
     pe::native::setBackend(platform_);
     pe::setLogSink([this](const std::string& line) {

@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
+#include "GamePlatformSide.h"
 #include "PlayRecorder.h"
 #include "app/GameApplication.h"
 #include "app/SceneFlow.h"
-#include "bridge/DesktopPlatformSide.h"
 #include "engine/backend/base.h"
 #include "engine/backend/director.h"
 #include "engine/backend/native.h"
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   }
   pe::setStoreBackend(storeFile);
   if (haveSeed && record.empty()) usageError("--seed goes with --record");
-  auto platform = std::make_shared<DesktopPlatformSide>();
+  auto platform = makeGamePlatformSide();
   pe::native::setBackend(platform);
   PlayRecorder recorder;
   if (!record.empty()) {

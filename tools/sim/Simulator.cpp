@@ -115,7 +115,7 @@ Simulator::Simulator(const SimOptions& options, FILE* trace) : trace_(trace) {
   runtime_ = std::make_unique<headless::Runtime>(o);
   runtime_->audio().setKeepCalls(false);  // the trace is the record: nothing piles up in memory
   ResetGlobals();
-  platform_ = std::make_shared<DesktopPlatformSide>();
+  platform_ = makeGamePlatformSide();
   platform_->setLanguage("en");
   native::setBackend(platform_);
   installObservers();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "GamePlatformSide.h"
 #include "app/GameApplication.h"
-#include "bridge/DesktopPlatformSide.h"
 #include "headless/headless.h"
 
 struct SimOptions {

@@ -21,7 +21,8 @@
 //   files.h          FileUtils: resources and the writable directory
 //   native.h         the platform side: static method lookup and calls
 //
-// What only back ends, tools and tests use lives in engine/backend/: frame driving and queued
+// What only back ends, tools and tests use is engine/backend/, in engine/internal, which a scene
+// never sees (it does not compile there): frame driving and queued
 // input (director.h), the timer, action and touch machinery (scheduler.h, actions.h, touch.h),
 // drawing (render.h), the sound, store, platform and basic back ends (audio.h, store.h,
 // native.h, base.h) and PNG files (png.h). The store file is a back end of its own

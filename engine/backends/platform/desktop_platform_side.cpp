@@ -1,17 +1,12 @@
-#include "bridge/DesktopPlatformSide.h"
+#include "platform/desktop_platform_side.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "bridge/NativeBridge.h"
-#include "bridge/PlatformMethods.h"
-#include "engine/backend/director.h"
-#include "engine/backend/touch.h"
-#include "engine/engine.h"
-
 using namespace pe;
 
-DesktopPlatformSide::DesktopPlatformSide() : language_(environmentLanguage()) {}
+DesktopPlatformSide::DesktopPlatformSide(std::vector<Method> methods)
+    : methods_(std::move(methods)), language_(environmentLanguage()) {}
 
 std::string DesktopPlatformSide::localeLanguage(const char* locale) {
   std::string code;
@@ -32,9 +27,13 @@ std::string DesktopPlatformSide::environmentLanguage() {
   return "en";
 }
 
+void DesktopPlatformSide::setLanguageQuery(const std::string& method) {
+  setAnswer(method, [this](const std::vector<NativeArg>&) -> NativeResult { return language_; });
+}
+
 bool DesktopPlatformSide::hasStaticMethod(const std::string& cls, const std::string& method,
                                           const std::string& sig) {
-  for (const auto& m : platform::kAllMethods) {
+  for (const auto& m : methods_) {
     if (cls == m.cls && method == m.method && sig == m.sig) return true;
   }
   return false;
@@ -43,22 +42,9 @@ bool DesktopPlatformSide::hasStaticMethod(const std::string& cls, const std::str
 NativeResult DesktopPlatformSide::callStatic(const MethodInfo& m,
                                              const std::vector<NativeArg>& args) {
   if (observer_) observer_(Call{m.className, m.methodName, m.signature, args});
-
-  const std::string& method = m.methodName;
-  if (method == platform::kLanguageQuery) return language_;
-  if (method == "multitouchon" || method == "multitouchoff") {
-    pe::backend::touchDispatcher().setMultiTouch(method == "multitouchon");
-    return {};
-  }
-  if (method == "SaveImageAndroidJNI") {
-    const std::string* file = args.empty() ? nullptr : std::get_if<std::string>(&args.front());
-    if (!file) return {};
-    std::string path = FileUtils::getInstance().getWritablePath() + *file;
-    log("Share sheet: %s", path.c_str());
-    // The sheet closes at once on the desktop; the platform then reports the share as done.
-    Director::getInstance().runOnMainThread([] { NativeBridge::saveShareCallback(); });
-    return {};
-  }
-  if (m.signature == platform::kReturnsObject) return NativeObject{m.className};
+  auto answer = answers_.find(m.methodName);
+  if (answer != answers_.end()) return answer->second(args);
+  const std::string returnsObject = ")Ljava/lang/Object;";
+  if (m.signature.ends_with(returnsObject)) return NativeObject{m.className};
   return {};
 }

@@ -1,0 +1,43 @@
+# A scene compiled with the game's include directories: engine/engine.h compiles, and every
+# header of engine/internal, engine/backends and engine/src is not found.
+# cmake -DCXX=... -DSOURCE=... -DWORK=... -DDIRS=a|b -DREFUSED=h1|h2 -P scene_walls.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" dirs "${DIRS}")
+string(REPLACE "|" ";" refused "${REFUSED}")
+set(flags -std=c++20 -fsyntax-only)
+foreach(dir ${dirs})
+  list(APPEND flags -I${dir})
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(compile header out_result out_text)
+  file(WRITE ${WORK}/scene.cpp "#include \"${header}\"\n")
+  execute_process(COMMAND ${CXX} ${flags} ${WORK}/scene.cpp RESULT_VARIABLE result
+                  OUTPUT_VARIABLE text ERROR_VARIABLE text)
+  set(${out_result} ${result} PARENT_SCOPE)
+  set(${out_text} "${text}" PARENT_SCOPE)
+endfunction()
+
+compile("engine/engine.h" result text)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "a scene cannot compile engine/engine.h:\n${text}")
+endif()
+if(NOT refused)
+  message(FATAL_ERROR "no back-end headers given")
+endif()
+set(count 0)
+foreach(path ${refused})
+  # The name a scene would write: relative to the include root of its kind.
+  string(REGEX REPLACE "^${SOURCE}/engine/(internal|backends|src)/" "" header "${path}")
+  compile("${header}" result text)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "a scene compiles with \"${header}\"")
+  endif()
+  string(FIND "${text}" "${header}" at)
+  if(at EQUAL -1 OR NOT text MATCHES "No such file|file not found")
+    message(FATAL_ERROR "\"${header}\" fails for another reason:\n${text}")
+  endif()
+  math(EXPR count "${count} + 1")
+endforeach()
+message(STATUS "engine/engine.h compiles; ${count} back-end headers are refused")
