@@ -66,11 +66,28 @@ TEST_F(MenuTest, TheGlideEndsInTwoRowsWithTheFirstEntryLastAt3Point1Seconds) {
   seed(0, 7);
   runScene(SceneId::MiniGames);
   const double start = runtime().time();  // its clock starts with its first frame
-  Node* first = menu()->entry(1);
-  while (first->getPosition() != MiniGames::pathPoint(1) && runtime().time() - start < 5) {
+  // Each entry sets off after its own delay from the glide's start at 1.2 s, the bottom row's
+  // last entry first, and walks 0.1 s a step to its own point.
+  const double delays[MiniGames::kEntryCount] = {1.8, 1.6, 1.4, 1.2, 0.4, 0.6, 0.8, 1.0};
+  const int steps[MiniGames::kEntryCount] = {1, 2, 3, 4, 8, 7, 6, 5};
+  std::vector<Vec2> from;
+  for (int n = 1; n <= MiniGames::kEntryCount; ++n) from.push_back(menu()->entry(n)->getPosition());
+  std::vector<double> setOff(MiniGames::kEntryCount, -1), arrived(MiniGames::kEntryCount, -1);
+  while (arrived[0] < 0 && runtime().time() - start < 5) {
     frames(1);
+    for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
+      const Vec2 at = menu()->entry(n)->getPosition();
+      const size_t i = static_cast<size_t>(n - 1);
+      if (setOff[i] < 0 && at != from[i]) setOff[i] = runtime().time() - start;
+      if (arrived[i] < 0 && at == MiniGames::pathPoint(n)) arrived[i] = runtime().time() - start;
+    }
   }
-  EXPECT_NEAR(runtime().time() - start, 3.1, 1e-6);
+  for (size_t i = 0; i < MiniGames::kEntryCount; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_NEAR(setOff[i], 1.2 + delays[i], 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(arrived[i], 1.2 + delays[i] + 0.1 * steps[i], 1e-6);
+  }
+  EXPECT_NEAR(arrived[0], 3.1, 1e-6);
   for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(menu()->entry(n)->getPosition(), MiniGames::pathPoint(n));
@@ -114,6 +131,15 @@ TEST_F(MenuTest, WithEveryEntryOpenEachOpensItsOwnMinigame) {
     openMenu(7);
     Mark m = mark();
     tap(entryCentre(n));
+    // The sparkles stand on the chosen entry.
+    int sparkles = 0;
+    for (Node* child : menu()->getChildren()) {
+      if (dynamic_cast<ParticleSystem*>(child) && child->getLocalZOrder() == 21) {
+        ++sparkles;
+        EXPECT_EQ(child->getPosition(), menu()->entry(n)->getPosition());
+      }
+    }
+    EXPECT_EQ(sparkles, 1);
     wait(2.1);  // the choice's second and the slide
     ASSERT_EQ(scenesSince(m).size(), 1u);
     EXPECT_EQ(scenesSince(m)[0].name, kGames[n - 1]);
