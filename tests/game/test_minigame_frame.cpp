@@ -108,7 +108,11 @@ TEST_F(FrameTest, PauseFreezesTheCountdownAndResumeGoesOnFromTheSameSecond) {
   EXPECT_NE(findByImage("black.png"), nullptr);
   // The board pops after half a second; until then its buttons cannot be pressed.
   EXPECT_FALSE(offers("play_pause.png"));
-  wait(0.8);
+  wait(0.45);
+  for (const char* button : {"menu_pause.png", "play_pause.png", "resume_pause.png"}) {
+    EXPECT_EQ(nodeShowing<MenuItemImage>(button)->getScale(), 0) << button;
+  }
+  wait(0.35);
   EXPECT_TRUE(offers("menu_pause.png"));
   EXPECT_TRUE(offers("play_pause.png"));
   EXPECT_TRUE(offers("resume_pause.png"));
@@ -142,6 +146,26 @@ TEST_F(FrameTest, PauseFreezesTheCountdownAndResumeGoesOnFromTheSameSecond) {
   ASSERT_TRUE(tapImage("pause.png"));
   wait(0.8);
   EXPECT_TRUE(offers("play_pause.png"));
+}
+
+// Resume pressed while the board still pops: nothing of the pop goes on growing it back.
+TEST_F(FrameTest, AResumePressedWhileTheBoardPopsLeavesItClosed) {
+  ProbeGame* game = openProbe();
+  ASSERT_TRUE(tapImage("pause.png"));
+  wait(0.55);  // the buttons have begun to grow, the board's bounce not yet
+  ASSERT_TRUE(tapImage("play_pause.png"));
+  ASSERT_FALSE(game->isBoardOpen());
+  wait(1);
+  EXPECT_EQ(nodeShowing("PauseBord.png")->getScale(), 0);
+  for (const char* button : {"menu_pause.png", "play_pause.png", "resume_pause.png"}) {
+    EXPECT_EQ(nodeShowing<MenuItemImage>(button)->getScale(), 0) << button;
+  }
+  EXPECT_EQ(labelsShowing("Score"), 0);
+  EXPECT_EQ(findByImage("PauseBord.png"), nullptr);
+  EXPECT_EQ(findByImage("black.png"), nullptr);
+  // The round goes on and takes touches.
+  tap(300, 600);
+  EXPECT_EQ(game->began, 1);
 }
 
 TEST_F(FrameTest, TimeOutPaysTheScoreUnlocksAndOffersOnlyMenuAndReplay) {
