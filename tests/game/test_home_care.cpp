@@ -70,6 +70,19 @@ TEST_F(HomeCareTest, FeedingTwoFruitsRaisesTheEnergyByFourAndUsesThemUp) {
       std::find(heard.begin(), heard.end(), "wow tasty hmmm so fresh and good.mp3") != heard.end());
 }
 
+TEST_F(HomeCareTest, FeedingFromAStockOfThreeLeavesTwo) {
+  seedReturningPlayer(50, 50, 10);
+  store().setIntegerForKey(keys::fruitStock(3), 3);
+  runtime().setClock(localEpoch(2024, 3, 15, 10));
+  openHome();
+  openPanel();
+  dragFruit(3, kMouth);
+  wait(1.1);
+  EXPECT_EQ(storedEnergy(), 52);
+  EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(3)), 2);
+  EXPECT_EQ(fruitIcon(3)->getOpacity(), 50);  // fed once this visit, whatever is left
+}
+
 TEST_F(HomeCareTest, FeedingNeverPushesTheEnergyPastAHundredOrTheStockBelowZero) {
   seedReturningPlayer(50, 100, 10);
   store().setIntegerForKey(keys::fruitStock(4), 0);
