@@ -34,7 +34,6 @@ bool GameApplication::applicationDidFinishLaunching() {
 
   auto& store = KeyValueStore::getInstance();
   store.setFloatForKey(keys::ScaleRatio, 1.0f);
-  store.flush();
   store.setBoolForKey(keys::AdGravityBottom, true);
   store.flush();
 

@@ -11,7 +11,7 @@ using pe::KeyValueStore;
 
 namespace {
 
-// The stored integer, or the nearest value within [low, high] written back in its place.
+// The stored integer, or the nearest value within [low, high] set in its place.
 int readWithin(const std::string& key, int low, int high) {
   auto& store = KeyValueStore::getInstance();
   int stored = store.getIntegerForKey(key);
@@ -19,27 +19,24 @@ int readWithin(const std::string& key, int low, int high) {
   if (sound != stored) {
     pe::log("Stored \"%s\" %d is out of range: read as %d", key.c_str(), stored, sound);
     store.setIntegerForKey(key, sound);
-    store.flush();
   }
   return sound;
 }
 
 void writeWithin(const std::string& key, int value, int low, int high) {
-  auto& store = KeyValueStore::getInstance();
-  store.setIntegerForKey(key, std::clamp(value, low, high));
-  store.flush();
+  KeyValueStore::getInstance().setIntegerForKey(key, std::clamp(value, low, high));
 }
 
 }  // namespace
 
 int StoredValues::coins() { return readWithin(keys::CoinsKey, 0, kMaxCoins); }
 
-void StoredValues::storeCoins(int coins) { writeWithin(keys::CoinsKey, coins, 0, kMaxCoins); }
+void StoredValues::setCoins(int coins) { writeWithin(keys::CoinsKey, coins, 0, kMaxCoins); }
 
 int StoredValues::addCoins(int earned) {
   long long total = static_cast<long long>(coins()) + earned;
   int sound = static_cast<int>(std::clamp<long long>(total, 0, kMaxCoins));
-  storeCoins(sound);
+  setCoins(sound);
   return sound;
 }
 
@@ -49,6 +46,6 @@ int StoredValues::fruitStock(int fruitNo) {
   return readWithin(keys::fruitStock(fruitNo), 0, kMaxStock);
 }
 
-void StoredValues::storeFruitStock(int fruitNo, int stock) {
+void StoredValues::setFruitStock(int fruitNo, int stock) {
   writeWithin(keys::fruitStock(fruitNo), stock, 0, kMaxStock);
 }

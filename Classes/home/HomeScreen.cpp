@@ -143,29 +143,25 @@ bool HomeScreen::init() {
   return true;
 }
 
+// The first run and the coin load are one flush, the first run's done flag set last: a process
+// killed before it starts the next launch with the whole first run again, never with the flag
+// and no gift.
 void HomeScreen::buildNeedsState() {
   auto& store = KeyValueStore::getInstance();
   if (!store.getBoolForKey(keys::IsFirstRunDone)) {
     store.setIntegerForKey(keys::MinigameLevelNo, 0);
-    store.flush();
-    pandaNo = 1;
     store.setIntegerForKey(keys::CurrentPandaNo, 1);
-    store.flush();
+    store.setIntegerForKey(keys::CoinsKey, 20);
+    setLastPlayed(*RefPtr<LocalDate>(LocalDate::create()));
+    PetNeeds::setSmile(1, PetNeeds::kFirstRunValue);
+    PetNeeds::setEnergy(1, PetNeeds::kFirstRunValue);
+    for (int n = 1; n <= kFruitCount; ++n) StoredValues::setFruitStock(n, 1);
     store.setBoolForKey(keys::IsFirstRunDone, true);
-    store.flush();
-    store.setIntegerForKey(keys::CoinsKey, 20);  // flushed with the coin load below
-    Coins = 20;
-    storeLastPlayed(*RefPtr<LocalDate>(LocalDate::create()));
-    PetNeeds::storeSmile(1, PetNeeds::kFirstRunValue);
-    PetNeeds::storeEnergy(1, PetNeeds::kFirstRunValue);
-    for (int n = 1; n <= kFruitCount; ++n) {
-      store.setIntegerForKey(keys::fruitStock(n), 1);
-      store.flush();
-    }
   }
   pandaNo = StoredValues::pandaNo();
   Coins = StoredValues::coins();
-  StoredValues::storeCoins(Coins);
+  StoredValues::setCoins(Coins);
+  store.flush();
 }
 
 void HomeScreen::buildRoom() {
@@ -386,6 +382,7 @@ void HomeScreen::onTouchesBegan(const TouchSet& touches) {
       }
       Update_Panda_Smile();
       Update_Panda_Energy();
+      KeyValueStore::getInstance().flush();  // one pet, one flush
       pandaTouchActive = false;
     }
   }
@@ -537,31 +534,30 @@ void HomeScreen::Reload_Panda_Save_Data() {
   schedule(&HomeScreen::Update_Panda_User_Data, 10.0f);
 }
 
+// The stamp and both needs: one flush.
 void HomeScreen::Update_Panda_User_Data() {
   if (!restoreStamp) return;
-  storeLastPlayed(*restoreStamp);
-  PetNeeds::storeSmile(pandaNo, smileBar->getPercentage());
-  PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());
+  setLastPlayed(*restoreStamp);
+  PetNeeds::setSmile(pandaNo, smileBar->getPercentage());
+  PetNeeds::setEnergy(pandaNo, energyBar->getPercentage());
+  KeyValueStore::getInstance().flush();
 }
 
-void HomeScreen::storeLastPlayed(const LocalDate& when) {
+void HomeScreen::setLastPlayed(const LocalDate& when) {
   auto& store = KeyValueStore::getInstance();
   const std::pair<const char*, int> stamp[] = {{keys::DayLastPlayed, when.getDay()},
                                                {keys::MonthLastPlayed, when.getMonth()},
                                                {keys::YearLastPlayed, when.getYear()},
                                                {keys::MinLastPlayed, when.getMinutes()},
                                                {keys::HourLastPlayed, when.getHours()}};
-  for (const auto& [key, value] : stamp) {
-    store.setIntegerForKey(key, value);
-    store.flush();
-  }
+  for (const auto& [key, value] : stamp) store.setIntegerForKey(key, value);
 }
 
 void HomeScreen::Update_Panda_Smile() {
   if (smileBar->getPercentage() < 100) {
     minigamesLocked = false;
     smileBar->setPercentage(smileBar->getPercentage() + 0.5f);
-    PetNeeds::storeSmile(pandaNo, smileBar->getPercentage());
+    PetNeeds::setSmile(pandaNo, smileBar->getPercentage());
     savedSmile = smileBar->getPercentage();
   } else {
     minigamesLocked = true;
@@ -577,7 +573,7 @@ void HomeScreen::Update_Panda_Energy() {
     if (smileBar->getPercentage() < 100) minigamesLocked = false;
     tricksLocked = false;
     energyBar->setPercentage(energy - 0.5f);
-    PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());
+    PetNeeds::setEnergy(pandaNo, energyBar->getPercentage());
     savedEnergy = energyBar->getPercentage();
   } else if (energy < 10) {
     pause();  // until the finger lifts
@@ -719,12 +715,13 @@ void HomeScreen::feedDrag(Vec2 p) {
     piece->runAction(Spawn::create({RotateBy::create(0.2f, 360), ScaleTo::create(0.2f, 0)}));
     icon->setOpacity(kUsedUp);
     int stock = StoredValues::fruitStock(n) - 1;
-    StoredValues::storeFruitStock(n, stock);
+    StoredValues::setFruitStock(n, stock);
     if (stock < 1) {
-      StoredValues::storeFruitStock(n, 0);
+      StoredValues::setFruitStock(n, 0);
       icon->setOpacity(kUsedUp);
     }
     PetNeeds::FeedEnergy(pandaNo);
+    KeyValueStore::getInstance().flush();  // the stock and the energy of one fruit eaten
     if (energyBar->getPercentage() + 2 <= 100) {
       energyBar->setPercentage(energyBar->getPercentage() + 2);
     }
@@ -799,11 +796,13 @@ void HomeScreen::purchaseFruit(MenuItem* item) {
     fruitIcons[n - 1]->setOpacity(255);
     fruitPieces[n - 1]->setScale(0.5f);
     fruitPieces[n - 1]->setPosition(fruitSlot(1));
-    StoredValues::storeFruitStock(n, StoredValues::fruitStock(n) + 1);  // never past kMaxStock
+    StoredValues::setFruitStock(n, StoredValues::fruitStock(n) + 1);  // never past kMaxStock
     Coins -= price;
     goBack();
   }
-  StoredValues::storeCoins(Coins);
+  // The fruit and its price in one flush: a kill in between never gives the fruit for free.
+  StoredValues::setCoins(Coins);
+  KeyValueStore::getInstance().flush();
 }
 
 // ---- Cleaning ----
@@ -986,7 +985,8 @@ void HomeScreen::Wake_Up_Panda() {
   if (sleepParticles) sleepParticles->setVisible(false);
 
   unschedule(&HomeScreen::Increse_Energy);
-  PetNeeds::storeEnergy(pandaNo, energyBar->getPercentage());
+  PetNeeds::setEnergy(pandaNo, energyBar->getPercentage());
+  KeyValueStore::getInstance().flush();
   savedEnergy = energyBar->getPercentage();
 
   panda->leftEyeBack->setTexture("eyeback_L.png");

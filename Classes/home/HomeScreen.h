@@ -156,7 +156,7 @@ class HomeScreen : public SceneLayer<HomeScreen> {
   void stopSnoring();
   void showLamp(bool off);
 
-  static void storeLastPlayed(const LocalDate& when);
+  static void setLastPlayed(const LocalDate& when);
   void flyPieces(bool out);
   void flyTo(pe::Node* node, pe::Vec2 target);
   static pe::FiniteTimeAction* panelTo(float scale);

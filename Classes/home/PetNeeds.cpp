@@ -29,35 +29,35 @@ int PetNeeds::storedEnergy(int pandaNo) {
   return KeyValueStore::getInstance().getIntegerForKey(keys::energyProgress(pandaNo));
 }
 
-void PetNeeds::storeSmile(int pandaNo, float percent) {
-  auto& store = KeyValueStore::getInstance();
-  store.setIntegerForKey(keys::smileProgress(pandaNo), clampPercent(percent));
-  store.flush();
+void PetNeeds::setSmile(int pandaNo, float percent) {
+  KeyValueStore::getInstance().setIntegerForKey(keys::smileProgress(pandaNo),
+                                                clampPercent(percent));
 }
 
-void PetNeeds::storeEnergy(int pandaNo, float percent) {
-  auto& store = KeyValueStore::getInstance();
-  store.setIntegerForKey(keys::energyProgress(pandaNo), clampPercent(percent));
-  store.flush();
+void PetNeeds::setEnergy(int pandaNo, float percent) {
+  KeyValueStore::getInstance().setIntegerForKey(keys::energyProgress(pandaNo),
+                                                clampPercent(percent));
 }
 
 void PetNeeds::DecreaseSmileEnergy() {
   int panda = currentPandaNo();
   int smile = storedSmile(panda);
-  if (smile > 0) storeSmile(panda, static_cast<float>(smile - 2));
+  if (smile > 0) setSmile(panda, static_cast<float>(smile - 2));
   int energy = storedEnergy(panda);
-  if (energy > 0) storeEnergy(panda, static_cast<float>(energy - 2));
+  if (energy > 0) setEnergy(panda, static_cast<float>(energy - 2));
+  KeyValueStore::getInstance().flush();
 }
 
 void PetNeeds::TrickCost() {
   int panda = currentPandaNo();
   int smile = storedSmile(panda);
-  if (smile <= 99) storeSmile(panda, static_cast<float>(smile + 2));
+  if (smile <= 99) setSmile(panda, static_cast<float>(smile + 2));
   int energy = storedEnergy(panda);
-  if (energy > 0) storeEnergy(panda, static_cast<float>(energy - 1));
+  if (energy > 0) setEnergy(panda, static_cast<float>(energy - 1));
+  KeyValueStore::getInstance().flush();
 }
 
 void PetNeeds::FeedEnergy(int pandaNo) {
   int energy = storedEnergy(pandaNo);
-  if (energy <= 99) storeEnergy(pandaNo, static_cast<float>(energy + 2));
+  if (energy <= 99) setEnergy(pandaNo, static_cast<float>(energy + 2));
 }

@@ -166,26 +166,36 @@ void MinigameFrame::addPoint() {
   scoreLabel_->setString(number(scoreNo_));
 }
 
-void MinigameFrame::payRound() {
+void MinigameFrame::setPay() {
   if (paid_) return;
   paid_ = true;
   StoredValues::addCoins(scoreNo_);
 }
 
-void MinigameFrame::unlock() {
+void MinigameFrame::setLevel() {
   if (style_.unlocksAtRoundEnd) miniLevelNo = style_.menuNo;
   auto& store = KeyValueStore::getInstance();
   if (store.getIntegerForKey(keys::MinigameLevelNo) < miniLevelNo) {
     store.setIntegerForKey(keys::MinigameLevelNo, miniLevelNo);
-    store.flush();
   }
+}
+
+void MinigameFrame::payRound() {
+  setPay();
+  KeyValueStore::getInstance().flush();
+}
+
+void MinigameFrame::unlock() {
+  setLevel();
+  KeyValueStore::getInstance().flush();
 }
 
 void MinigameFrame::endRound(bool cheer) {
   if (roundOver_) return;
   roundOver_ = true;
-  if (style_.pay == Pay::AtRoundEnd) payRound();
-  unlock();
+  if (style_.pay == Pay::AtRoundEnd) setPay();
+  setLevel();
+  KeyValueStore::getInstance().flush();  // the round's pay and its level: one flush
   unschedule(&MinigameFrame::TimerMethod);
   onRoundOver();
   isLevelOver_ = cheer;

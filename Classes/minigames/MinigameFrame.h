@@ -112,8 +112,8 @@ class MinigameFrame : public pe::Layer {
   // The board as pause() opens it, with the parts a game may change.
   void openBoard(BoardSound sound, bool offerResume, bool lockPauseButton);
   void startCountdown();
-  void payRound();  // "Coins" += scoreNo, once per round
-  void unlock();    // "Minigame_LevelNo" raised to this game's number (never lowered)
+  void payRound();  // "Coins" += scoreNo, once per round; one flush
+  void unlock();    // "Minigame_LevelNo" raised to this game's number (never lowered); one flush
   void markRoundOver() { roundOver_ = true; }  // for a game that ends its round its own way
   pe::Menu* pauseButtonMenu() const { return pauseMenu_; }
   pe::Menu* resumeButtonMenu() const { return boardMenus_[1]; }
@@ -122,6 +122,8 @@ class MinigameFrame : public pe::Layer {
   const Style& style() const { return style_; }
 
  private:
+  void setPay();    // what payRound() flushes
+  void setLevel();  // what unlock() flushes
   void buildCover();
   void buildScoreBoard();
   void buildPauseButton();

@@ -24,6 +24,23 @@ GameTest::GameTest()
       [this](const DesktopPlatformSide::Call& call) { platformCalls_.push_back(call); });
   pe::native::setBackend(platform_);
   pe::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+  runtime_->storeFile().setObserver(
+      [this](const char* op, const std::string& key, const pe::StoreBackend::Value* v) {
+        std::string what = op;
+        if (what == "set" && v) unflushed_[key] = v->number;
+        if (what == "remove") unflushed_[key] = std::nullopt;
+        if (what != "flush") return;
+        StoreState before = durable_;
+        for (const auto& [k, value] : unflushed_) {
+          if (value) {
+            durable_[k] = *value;
+          } else {
+            durable_.erase(k);
+          }
+        }
+        unflushed_.clear();
+        if (durable_ != before) commits_.push_back(durable_);
+      });
   pe::backend::setSceneObserver([this](pe::Scene* scene, const char* transition, float duration) {
     scenes_.push_back(
         {scene ? scene->layerClassName() : "", transition ? transition : "", duration});
@@ -31,6 +48,7 @@ GameTest::GameTest()
 }
 
 GameTest::~GameTest() {
+  runtime_->storeFile().setObserver({});
   pe::backend::setSceneObserver({});
   pe::setLogSink({});
   pe::native::setBackend(nullptr);
@@ -143,7 +161,8 @@ std::vector<T> after(const std::vector<T>& all, size_t from) {
 }  // namespace
 
 GameTest::Mark GameTest::mark() const {
-  return {audioCalls().size(), platformCalls_.size(), logs_.size(), scenes_.size()};
+  return {audioCalls().size(), platformCalls_.size(), logs_.size(), scenes_.size(),
+          commits_.size()};
 }
 
 std::vector<AudioCall> GameTest::audioSince(const Mark& m) const {
@@ -186,4 +205,8 @@ bool GameTest::loggedSince(const Mark& m, const std::string& text) const {
 
 std::vector<GameTest::SceneShown> GameTest::scenesSince(const Mark& m) const {
   return after(scenes_, m.scenes);
+}
+
+std::vector<GameTest::StoreState> GameTest::commitsSince(const Mark& m) const {
+  return after(commits_, m.commits);
 }

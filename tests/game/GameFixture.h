@@ -12,8 +12,9 @@
 //   }
 // Time is virtual (wait(s), frames(n)); random().push(n) queues the next draws; store() is the
 // test's own temporary store; logLines(), effects(), platformCalls() and scenesShown() record
-// what the game did since the test began (clearRecords() forgets it). A test of what one press
-// does takes a mark just before it and reads only what came after:
+// what the game did since the test began (clearRecords() forgets it), commitsSince(m) what the
+// store file held after each flush. A test of what one press does takes a mark just before it and
+// reads only what came after:
 //   Mark m = mark();
 //   back();
 //   frames(1);
@@ -27,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,7 +133,7 @@ class GameTest : public ::testing::Test {
 
   // ---- Records from a mark ----
   struct Mark {
-    size_t audio = 0, platform = 0, logs = 0, scenes = 0;
+    size_t audio = 0, platform = 0, logs = 0, scenes = 0, commits = 0;
   };
   Mark mark() const;  // what has been recorded so far; the views below start after it
   std::vector<AudioCall> audioSince(const Mark& m) const;
@@ -142,6 +145,12 @@ class GameTest : public ::testing::Test {
   bool loggedSince(const Mark& m, const std::string& text) const;
   std::vector<SceneShown> scenesSince(const Mark& m) const;
 
+  // ---- The store's commits ----
+  // What the store file held after each flush that changed it, key by key (bools as 0 and 1):
+  // the states a process killed at any moment could leave behind. One child action is one.
+  using StoreState = std::map<std::string, double>;
+  std::vector<StoreState> commitsSince(const Mark& m) const;
+
   GameApplication app_;
 
  private:
@@ -152,4 +161,7 @@ class GameTest : public ::testing::Test {
   std::vector<DesktopPlatformSide::Call> platformCalls_;
   std::vector<std::string> logs_;
   std::vector<SceneShown> scenes_;
+  std::map<std::string, std::optional<double>> unflushed_;  // set or removed since the last flush
+  StoreState durable_;
+  std::vector<StoreState> commits_;
 };

@@ -309,6 +309,35 @@ TEST_F(FrameTest, AGameThatPaysOnLeavingPaysByMenuAndReplayButNotByBackOrTimeOut
   }
 }
 
+// A round's pay and its level reach the store in one commit: a kill never keeps the one without
+// the other. A game that pays on leaving commits its level at the round's end, its pay on leaving.
+TEST_F(FrameTest, ARoundsPayAndLevelAreOneCommit) {
+  seed(20, 0);
+  ProbeGame* game = openProbe(probeStyle(3));
+  for (int k = 0; k < 4; ++k) game->addPoint();
+  Mark m = mark();
+  wait(MinigameFrame::kRoundSeconds + 0.5);
+  std::vector<StoreState> commits = commitsSince(m);
+  ASSERT_EQ(commits.size(), 1u);
+  EXPECT_EQ(commits[0].at(keys::CoinsKey), 24);
+  EXPECT_EQ(commits[0].at(keys::MinigameLevelNo), 3);
+
+  seed(20, 0);
+  game = openProbe(probeStyle(6, MinigameFrame::Pay::OnLeaving));
+  for (int k = 0; k < 7; ++k) game->addPoint();
+  m = mark();
+  wait(MinigameFrame::kRoundSeconds + 0.8);
+  commits = commitsSince(m);
+  ASSERT_EQ(commits.size(), 1u);
+  EXPECT_EQ(commits[0].at(keys::MinigameLevelNo), 6);
+  EXPECT_EQ(commits[0].at(keys::CoinsKey), 20);
+  m = mark();
+  pressBoardButton("menu_pause.png");
+  commits = commitsSince(m);
+  ASSERT_EQ(commits.size(), 1u);
+  EXPECT_EQ(commits[0].at(keys::CoinsKey), 27);
+}
+
 TEST_F(FrameTest, WaysOutGoWhereTheSceneFlowSays) {
   struct Case {
     const char* way;

@@ -1,5 +1,5 @@
 // Stored values outside their meaning are bad input: read as the nearest sound value, with a log
-// line, and that value written back.
+// line, and that value set in their place.
 #include <climits>
 
 #include "HomeFixture.h"
@@ -7,18 +7,7 @@
 
 namespace {
 
-class StoredValuesTest : public HomeTest {
- protected:
-  // Store writes ("set" and "flush", with the key) from now on.
-  std::vector<std::string> writes;
-  void recordWrites() {
-    writes.clear();
-    runtime().storeFile().setObserver([this](const char* op, const std::string& key, const auto*) {
-      writes.push_back(std::string(op) + " " + key);
-    });
-  }
-  void TearDown() override { runtime().storeFile().setObserver({}); }
-};
+class StoredValuesTest : public HomeTest {};
 
 TEST_F(StoredValuesTest, OutOfRangeValuesAreReadAsTheNearestSoundOneAndWrittenBack) {
   struct Case {
@@ -45,14 +34,18 @@ TEST_F(StoredValuesTest, OutOfRangeValuesAreReadAsTheNearestSoundOneAndWrittenBa
     store().setIntegerForKey(c.key, c.stored);
     store().flush();
     clearRecords();
-    recordWrites();
+    Mark m = mark();
     EXPECT_EQ(c.read(), c.sound);
     EXPECT_EQ(store().getIntegerForKey(c.key), c.sound);
+    // A read is no action of its own: the sound value lands with the next flush.
+    EXPECT_TRUE(commitsSince(m).empty());
+    store().flush();
     if (c.stored == c.sound) {
-      EXPECT_TRUE(writes.empty());
+      EXPECT_TRUE(commitsSince(m).empty());
       EXPECT_TRUE(logLines().empty());
     } else {
-      EXPECT_EQ(writes, (std::vector<std::string>{"set " + c.key, "flush "}));
+      ASSERT_EQ(commitsSince(m).size(), 1u);
+      EXPECT_EQ(commitsSince(m)[0].at(c.key), c.sound);
       ASSERT_EQ(logLines().size(), 1u);
       EXPECT_NE(logLines()[0].find(c.key), std::string::npos) << logLines()[0];
     }
@@ -60,16 +53,16 @@ TEST_F(StoredValuesTest, OutOfRangeValuesAreReadAsTheNearestSoundOneAndWrittenBa
 }
 
 TEST_F(StoredValuesTest, WritesAndEarnedCoinsStayWithinRange) {
-  StoredValues::storeCoins(-40);
+  StoredValues::setCoins(-40);
   EXPECT_EQ(store().getIntegerForKey(keys::CoinsKey), 0);
-  StoredValues::storeCoins(INT_MAX - 5);
+  StoredValues::setCoins(INT_MAX - 5);
   EXPECT_EQ(StoredValues::addCoins(100), INT_MAX);
   EXPECT_EQ(store().getIntegerForKey(keys::CoinsKey), INT_MAX);
-  StoredValues::storeCoins(30);
+  StoredValues::setCoins(30);
   EXPECT_EQ(StoredValues::addCoins(12), 42);
-  StoredValues::storeFruitStock(5, INT_MAX);
+  StoredValues::setFruitStock(5, INT_MAX);
   EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(5)), StoredValues::kMaxStock);
-  StoredValues::storeFruitStock(5, -1);
+  StoredValues::setFruitStock(5, -1);
   EXPECT_EQ(store().getIntegerForKey(keys::fruitStock(5)), 0);
 }
 

@@ -290,19 +290,9 @@ TEST_F(LanguagePopUpTest, AChoiceKilledMidSaveNeverStartsInAnotherLanguage) {
   wait(0.5);
   LanguageSelection* popUp = openPopUp(screen);
   ASSERT_NE(popUp, nullptr);
-  std::map<std::string, double> pending, durable;
-  std::vector<std::map<std::string, double>> flushed;
-  runtime().storeFile().setObserver(
-      [&](const char* op, const std::string& key, const StoreBackend::Value* v) {
-        if (std::string(op) == "set" && v) pending[key] = v->number;
-        if (std::string(op) == "flush") {
-          for (const auto& [k, n] : pending) durable[k] = n;
-          pending.clear();
-          flushed.push_back(durable);
-        }
-      });
+  Mark m = mark();
   tapNode(languageButton(popUp, 6));
-  runtime().storeFile().setObserver({});
+  std::vector<StoreState> flushed = commitsSince(m);
   ASSERT_FALSE(flushed.empty());
   for (const auto& state : flushed) {
     auto flag = state.find(keys::IsLocalAppLanguage);

@@ -58,7 +58,7 @@ TEST(SimHeldStore, FlushesOfAHeldStoreAreTracedAsFailedAndTheGamePlaysOn) {
       if (line.find(R"("ev":"scene","name":"HomeScreen")") != std::string::npos) home = true;
     }
     EXPECT_TRUE(home) << "the game did not reach the home screen";
-    EXPECT_GT(flushes, 5);
+    EXPECT_GE(flushes, 3);  // the launch, the first run, the needs save
     EXPECT_EQ(failed, held ? flushes : 0);
     EXPECT_EQ(failureLines, held ? 1 : 0);
 
