@@ -41,6 +41,7 @@ class MemoryStore : public StoreBackend {
   }
   void removeKey(const std::string& key) override { values_.erase(key); }
   bool flush() override { return false; }  // nothing is ever durable
+  Wait waitForWriter(std::chrono::milliseconds) override { return Wait::Failed; }
   std::map<std::string, Value> dump() override { return values_; }
 
  private:
@@ -74,6 +75,15 @@ void setStoreBackend(std::shared_ptr<StoreBackend> backend) {
 }
 
 StoreBackend& storeBackend() { return *current(); }
+
+bool settleStore(std::chrono::milliseconds timeout) {
+  StoreBackend::Wait w = current()->waitForWriter(timeout);
+  if (w == StoreBackend::Wait::TimedOut) {
+    log("Store: its writer has not finished after %lld ms; the last saves are not yet durable",
+        static_cast<long long>(timeout.count()));
+  }
+  return w == StoreBackend::Wait::Durable;
+}
 
 KeyValueStore& KeyValueStore::getInstance() {
   static KeyValueStore store;

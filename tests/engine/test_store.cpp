@@ -9,7 +9,10 @@
 #include <fstream>
 #include <random>
 
+#include "SlowDisk.h"
+#include "StoreFixture.h"
 #include "engine/backend/base.h"
+#include "engine/backend/store.h"
 #include "engine/base.h"
 #include "engine/files.h"
 #include "store/store_file.h"
@@ -18,43 +21,6 @@ namespace fs = std::filesystem;
 using pe::StoreFile;
 
 namespace {
-
-// A store as the rollback-journal versions of the game left it.
-constexpr const char* kOldStore =
-    "PRAGMA journal_mode=DELETE; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
-    "NULL, value); INSERT INTO kv VALUES ('precious', 1, 8)";
-
-class StoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pe-store-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ + "/store.sqlite3";
-    pe::setLogSink([this](const std::string& line) { logs_.push_back(line); });
-  }
-  void TearDown() override {
-    pe::setLogSink({});
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  static std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static void execSql(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-  }
-
-  std::string dir_, file_;
-  std::vector<std::string> logs_;
-};
 
 TEST_F(StoreTest, KeysNeverWrittenReadAsTheirDefaults) {
   StoreFile s;
@@ -241,30 +207,120 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedKeepsValuesInMemoryAndIsNotTouched) {
   EXPECT_FALSE(fs::exists(dir_ + "/no"));
 }
 
-// A store another connection holds for writing: each flush gives up after a brief wait instead of
-// waiting out the lock (2 s a flush, once), says so once in the log, and keeps its changes; the
-// first flush after the lock is gone writes them all.
-TEST_F(StoreTest, AFlushOfAHeldStoreGivesUpAtOnceAndTheNextOneWritesItAll) {
+// The number of commits the file holds (its summary's generation).
+int64_t commitsIn(const std::string& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT number FROM generation", -1, &st, nullptr), SQLITE_OK);
+  int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+// Flush hands the values over and returns while the disk is still syncing; flushes that wait
+// meanwhile are committed as one, the latest one's values; the writer reports them done in order.
+TEST_F(StoreTest, FlushReturnsWhileTheDiskSyncsAndWaitingFlushesCommitAsTheLatest) {
+  SlowDisk disk;
+  StoreFile s;
+  ASSERT_TRUE(s.open(file_));
+  disk.hold();
+  s.setIntegerForKey("Coins", 1);
+  s.flush();  // returns: nothing below would run otherwise
+  ASSERT_TRUE(disk.waitForHeldSync(kWriterWait)) << "the writer never reached the disk";
+  EXPECT_EQ(s.flushesDone(), 0u);
+  EXPECT_EQ(s.waitForWriter(std::chrono::milliseconds(20)), StoreFile::Wait::TimedOut);
+  s.setIntegerForKey("Coins", 2);
+  s.setIntegerForKey("Foor_Item1", 1);
+  EXPECT_TRUE(s.flush());
+  s.setIntegerForKey("Coins", 3);
+  s.removeKey("Foor_Item1");
+  s.setIntegerForKey("Foor_Item2", 1);
+  EXPECT_TRUE(s.flush());
+  s.setIntegerForKey("Coins", 4);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(s.getIntegerForKey("Coins"), 4);  // read back at once
+  EXPECT_EQ(s.flushesHandedOver(), 4u);
+  EXPECT_EQ(s.flushesDone(), 0u);
+  disk.release();
+  EXPECT_EQ(s.waitForWriter(kWriterWait), StoreFile::Wait::Durable);
+  EXPECT_EQ(s.flushesDone(), 4u);
+  EXPECT_EQ(commitsIn(file_), 2) << "the three waiting flushes were not committed as one";
+  StoreFile other;
+  ASSERT_TRUE(other.open(file_));
+  EXPECT_EQ(other.getIntegerForKey("Coins"), 4);
+  EXPECT_EQ(other.getIntegerForKey("Foor_Item1", -1), -1);
+  EXPECT_EQ(other.getIntegerForKey("Foor_Item2"), 1);
+  EXPECT_TRUE(logs_.empty()) << ::testing::PrintToString(logs_);
+}
+
+// Quitting closes the store: the flushes handed over are committed first, even on a slow disk.
+TEST_F(StoreTest, CloseWaitsForTheWriter) {
+  {
+    SlowDisk disk(std::chrono::milliseconds(20));
+    StoreFile s;
+    ASSERT_TRUE(s.open(file_));
+    for (int i = 1; i <= 5; ++i) {
+      s.setIntegerForKey("Coins", i);
+      s.setIntegerForKey("Round_" + std::to_string(i), i);
+      s.flush();
+    }
+    s.close();
+  }
+  StoreFile s;
+  ASSERT_TRUE(s.open(file_));
+  EXPECT_EQ(s.getIntegerForKey("Coins"), 5);
+  EXPECT_EQ(s.dump().size(), 6u);
+}
+
+// Going to the background waits for the writer, at most a while, and says so when it gave up.
+TEST_F(StoreTest, SettlingTheStoreWaitsForTheWriterAndSaysWhenItGivesUp) {
+  SlowDisk disk;
+  auto s = std::make_shared<StoreFile>();
+  ASSERT_TRUE(s->open(file_));
+  pe::setStoreBackend(s);
+  disk.hold();
+  s->setIntegerForKey("Coins", 7);
+  s->flush();
+  EXPECT_FALSE(pe::settleStore(std::chrono::milliseconds(20)));
+  ASSERT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
+  EXPECT_NE(logs_[0].find("its writer has not finished after 20 ms"), std::string::npos)
+      << logs_[0];
+  disk.release();
+  EXPECT_TRUE(pe::settleStore());
+  EXPECT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
+  pe::setStoreBackend(nullptr);
+}
+
+// A store another connection holds for writing: each commit gives up after a brief wait instead
+// of waiting out the lock (2 s a commit, once), says so once in the log, and keeps its changes;
+// the first flush after the lock is gone writes them all. Flush itself never waits: it says that
+// the last commit failed.
+TEST_F(StoreTest, ACommitOfAHeldStoreGivesUpAtOnceAndTheNextOneWritesItAll) {
   StoreFile s;
   ASSERT_TRUE(s.open(file_));
   std::vector<std::string> ops;
   s.setObserver(
       [&](const char* op, const std::string&, const StoreFile::Value*) { ops.push_back(op); });
   s.setIntegerForKey("Coins", 20);
-  ASSERT_TRUE(s.flush());
+  ASSERT_TRUE(flushDurable(s));
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   logs_.clear();
-  ops.clear();
   s.setIntegerForKey("Coins", 30);
+  s.flush();
+  ops.clear();
   for (int i = 0; i < 2; ++i) {
     auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.waitForWriter(kWriterWait), StoreFile::Wait::Failed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250))
-        << "the flush waited out the other connection's lock";
+        << "the commit waited out the other connection's lock";
     s.setIntegerForKey("Foor_Item1", i);
+    EXPECT_FALSE(s.flush());  // the last commit failed
   }
+  EXPECT_EQ(s.waitForWriter(kWriterWait), StoreFile::Wait::Failed);  // no commit under way now
   sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   EXPECT_EQ(s.getIntegerForKey("Coins"), 30);
@@ -273,12 +329,12 @@ TEST_F(StoreTest, AFlushOfAHeldStoreGivesUpAtOnceAndTheNextOneWritesItAll) {
                           "flush"),
             std::string::npos)
       << logs_[0];
+  EXPECT_EQ(s.waitForWriter(kWriterWait), StoreFile::Wait::Durable);  // tries again
   EXPECT_TRUE(s.flush());
-  const std::vector<std::string> want = {"set",          "flush-failed", "set",
-                                         "flush-failed", "set",          "flush"};
+  const std::vector<std::string> want = {"set", "flush-failed", "set", "flush-failed", "flush"};
   EXPECT_EQ(ops, want);
   ASSERT_EQ(logs_.size(), 2u) << ::testing::PrintToString(logs_);
-  EXPECT_NE(logs_[1].find("flushed again after 2 failed flushes"), std::string::npos) << logs_[1];
+  EXPECT_NE(logs_[1].find("flushed again after"), std::string::npos) << logs_[1];
   s.close();
   ASSERT_TRUE(s.open(file_));
   EXPECT_EQ(s.getIntegerForKey("Coins"), 30);
@@ -499,7 +555,7 @@ TEST_F(StoreTest, ADamagedStoreMovesAsideAndKeepsEveryValueStillReadable) {
     ASSERT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
     EXPECT_EQ(logs_[0].rfind("Store file " + file_ + " is not a valid store (", 0), 0u) << logs_[0];
     EXPECT_NE(logs_[0].find("moved aside to " + file_ + ".corrupt-1; the " +
-                            std::to_string(all.size()) + " values still readable in it are kept"),
+                            std::to_string(all.size()) + " values that verify are kept"),
               std::string::npos)
         << logs_[0];
     EXPECT_TRUE(readAll(file_ + ".corrupt-1") == original) << "the damaged file was written";
@@ -642,7 +698,7 @@ TEST_F(StoreTest, ABadFileMovesAsideWithItsLogUntouched) {
       StoreFile s;
       ASSERT_TRUE(s.open(live));
       s.setIntegerForKey("row0", --next);
-      s.flush();
+      ASSERT_TRUE(flushDurable(s));
       std::string bytes = readAll(live);
       c.damage(bytes);
       writeAll(file_, bytes);

@@ -111,11 +111,13 @@ const char* PowerLossDisk::name(At a) {
 }
 
 void PowerLossDisk::armCut(int n, Cut kind) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
   cutAfter_ = changes_ + n;
   cutKind_ = kind;
 }
 
 void PowerLossDisk::cutNow(Cut kind) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
   if (dead_) return;
   dead_ = true;
   cutKind_ = kind;
@@ -257,6 +259,7 @@ void PowerLossDisk::survive(FileState& f, int namesUpTo) {
 }
 
 void PowerLossDisk::powerUp() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
   if (!dead_) {
     // No cut: everything written is on the disk.
     for (auto& [path, f] : files_) {
@@ -296,10 +299,14 @@ void PowerLossDisk::powerUp() {
   cutAt_ = At::Nothing;
 }
 
-void PowerLossDisk::forget() { files_.clear(); }
+void PowerLossDisk::forget() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  files_.clear();
+}
 
 int PowerLossDisk::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
                          int* outFlags) {
+  std::lock_guard<std::recursive_mutex> lock(of(vfs).mu_);
   PowerLossDisk& d = of(vfs);
   File& f = File::of(file);
   f.base.pMethods = nullptr;
@@ -328,6 +335,7 @@ int PowerLossDisk::xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* 
 }
 
 int PowerLossDisk::xDelete(sqlite3_vfs* vfs, const char* name, int dirSync) {
+  std::lock_guard<std::recursive_mutex> lock(of(vfs).mu_);
   PowerLossDisk& d = of(vfs);
   if (d.dead_) return SQLITE_IOERR_DELETE;
   if (!exists(name)) return d.real_->xDelete(d.real_, name, 0);
@@ -382,6 +390,7 @@ int PowerLossDisk::fRead(sqlite3_file* file, void* buf, int n, sqlite3_int64 off
   return real->pMethods->xRead(real, buf, n, off);
 }
 int PowerLossDisk::fWrite(sqlite3_file* file, const void* buf, int n, sqlite3_int64 off) {
+  std::lock_guard<std::recursive_mutex> lock(File::of(file).disk->mu_);
   File& f = File::of(file);
   if (f.disk->dead_) return SQLITE_IOERR_WRITE;
   if (f.state) {
@@ -393,6 +402,7 @@ int PowerLossDisk::fWrite(sqlite3_file* file, const void* buf, int n, sqlite3_in
   return f.real()->pMethods->xWrite(f.real(), buf, n, off);
 }
 int PowerLossDisk::fTruncate(sqlite3_file* file, sqlite3_int64 size) {
+  std::lock_guard<std::recursive_mutex> lock(File::of(file).disk->mu_);
   File& f = File::of(file);
   if (f.disk->dead_) return SQLITE_IOERR_TRUNCATE;
   if (f.state) {
@@ -405,6 +415,7 @@ int PowerLossDisk::fTruncate(sqlite3_file* file, sqlite3_int64 size) {
 // The real file is only the disk's cache: what a sync makes durable is kept here, and the real
 // sync is skipped (the test's own files need no durability, and it would only be slow).
 int PowerLossDisk::fSync(sqlite3_file* file, int) {
+  std::lock_guard<std::recursive_mutex> lock(File::of(file).disk->mu_);
   File& f = File::of(file);
   PowerLossDisk& d = *f.disk;
   if (d.dead_) return SQLITE_IOERR_FSYNC;

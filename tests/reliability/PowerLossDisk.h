@@ -6,13 +6,15 @@
 // point, and all of them once their directory is synced; a file's data follows its name, so data
 // written to a file whose creation is lost is lost with it.
 //
-// While it lives it is SQLite's default VFS, so a store opened meanwhile runs on it.
+// While it lives it is SQLite's default VFS, so a store opened meanwhile runs on it. The store's
+// writer thread and the test's own may use it at once.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -38,8 +40,14 @@ class PowerLossDisk {
   // The cut comes at the `n`-th change from now (a write, sync, truncation, deletion or
   // creation; 0 is the next), of the given kind.
   void armCut(int n, Cut kind);
-  bool cutDone() const { return dead_; }
-  At cutAt() const { return cutAt_; }
+  bool cutDone() const {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    return dead_;
+  }
+  At cutAt() const {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    return cutAt_;
+  }
   // Cuts now, between changes, if the armed cut has not come.
   void cutNow(Cut kind);
   // With every connection on the disk closed: the files as the cut leaves them, power back on,
@@ -47,7 +55,10 @@ class PowerLossDisk {
   void powerUp();
   // Files were changed behind the disk (copied, moved): it reads them anew when next opened.
   void forget();
-  int changes() const { return changes_; }
+  int changes() const {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    return changes_;
+  }
 
   static const char* name(Cut c);
   static const char* name(At a);
@@ -112,6 +123,7 @@ class PowerLossDisk {
 
   static PowerLossDisk& of(sqlite3_vfs* vfs) { return *static_cast<PowerLossDisk*>(vfs->pAppData); }
 
+  mutable std::recursive_mutex mu_;
   sqlite3_vfs* real_;
   sqlite3_vfs vfs_{};
   sqlite3_io_methods methods_{};

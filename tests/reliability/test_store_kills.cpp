@@ -1,6 +1,7 @@
-// A store writer killed at random moments (opening, mid-flush, between flushes): after every kill
-// the store holds exactly one whole generation, the last one the writer reported or the one after
-// it (flushed, killed before it could say so), never a mix and never an older one.
+// A store writer killed at random moments (opening, mid-commit, between flushes, with flushes
+// waiting for the writer thread): after every kill the store holds exactly one whole generation,
+// never older than the last one the writer reported durable, never newer than the last one it
+// handed over, never a mix.
 //
 // PANDA_STORE_KILLS sets the number of kills (default 40; scripts/store-torture runs more).
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +55,8 @@ class Writer {
   }
   bool started() const { return pid_ > 0 && fd_ >= 0; }
 
-  // Reads reports for up to `ms` (until one arrives when `untilOne`); false at end of file.
+  // Reads reports for up to `ms` (until a durable one arrives when `untilOne`); false at end of
+  // file.
   bool readFor(int ms, bool untilOne = false) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     int before = reports_;
@@ -79,7 +82,8 @@ class Writer {
     return status;
   }
 
-  int lastReported() const { return last_; }
+  int lastReported() const { return last_; }  // durable
+  int lastHanded() const { return handed_; }
   int reports() const { return reports_; }
 
  private:
@@ -89,8 +93,14 @@ class Writer {
     if (n <= 0) return false;
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == '\n') {
-        last_ = std::atoi(partial_.c_str());
-        ++reports_;
+        int g = partial_.size() > 2 ? std::atoi(partial_.c_str() + 2) : -1;
+        if (partial_[0] == 'd') {
+          if (g <= last_) order_ = false;
+          last_ = g;
+          ++reports_;
+        } else {
+          handed_ = g;
+        }
         partial_.clear();
       } else {
         partial_ += buf[i];
@@ -103,7 +113,12 @@ class Writer {
   int fd_ = -1;
   std::string partial_;
   int last_ = -1;
+  int handed_ = -1;
   int reports_ = 0;
+  bool order_ = true;
+
+ public:
+  bool inOrder() const { return order_; }
 };
 
 TEST(StoreKills, EveryKillLeavesExactlyOneCompletedGeneration) {
@@ -134,6 +149,8 @@ TEST(StoreKills, EveryKillLeavesExactlyOneCompletedGeneration) {
     int status = w.kill();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself (status " << status
                                      << "): " << std::ifstream(errFile).rdbuf();
+    ASSERT_TRUE(w.inOrder()) << "durable generations reported out of order";
+    int handed = std::max(reported, w.lastHanded());
     if (w.reports() > 0) {
       ASSERT_GT(w.lastReported(), reported);
       reported = w.lastReported();
@@ -147,9 +164,9 @@ TEST(StoreKills, EveryKillLeavesExactlyOneCompletedGeneration) {
     std::string why;
     int held = storegen::read(s, why);
     ASSERT_GE(held, 0) << why;
-    ASSERT_GE(held, reported) << "a reported generation was lost";
-    ASSERT_LE(held, reported + 1) << "a generation never written";
-    afterOneMore += held == reported + 1;
+    ASSERT_GE(held, reported) << "a generation reported durable was lost";
+    ASSERT_LE(held, handed) << "a generation never handed over";
+    afterOneMore += held > reported;
     reported = held;  // the next writer goes on from what is there
     EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
   }
@@ -158,7 +175,7 @@ TEST(StoreKills, EveryKillLeavesExactlyOneCompletedGeneration) {
   EXPECT_GT(reported, kills / 2) << "too few flushes completed to show anything";
   std::printf(
       "store kills: %d survived, %d generations flushed, %d killed before their first "
-      "flush, %d with one more flush done than reported\n",
+      "durable flush, %d holding a newer flush than reported\n",
       kills, reported, beforeFirstFlush, afterOneMore);
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -2,10 +2,12 @@
 // whatever it had not yet synced. The store runs on a disk that cuts at a random change (a write,
 // a sync, a truncation, a deletion, a creation) and keeps none, some or torn parts of what was
 // not synced; after each cut the store must reopen with exactly one completed flush, never older
-// than the last flush that returned. Two kinds of run: flushes (with the odd close, which
-// checkpoints the log into the file) chained from cut to cut, and the first open of a store from
-// the rollback-journal days, clean or left mid-flush, which the store rolls back and converts.
-// A disk whose sync keeps nothing must be caught losing data.
+// than the last flush its writer reported durable, and must not say that saves were lost (the
+// count beside the store is written only after a commit is durable). Two kinds of run: flushes
+// (with the odd close, which checkpoints the log into the file) chained from cut to cut, and the
+// first open of a store from the rollback-journal days, clean or left mid-flush, which the store
+// rolls back and converts. A disk whose sync keeps nothing must be caught losing data, and the
+// store must say so.
 //
 // PANDA_STORE_CUTS sets the cuts of each kind of run (default 500; scripts/store-torture runs
 // more), PANDA_STORE_SEED moves the random seeds.
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +34,7 @@
 
 namespace fs = std::filesystem;
 using Cut = PowerLossDisk::Cut;
+constexpr std::chrono::seconds kWriterWait{30};  // far more than any commit takes
 
 namespace {
 
@@ -49,15 +53,17 @@ int nextSpan(int span, const PowerLossDisk& disk, int start) {
 struct Tally {
   std::map<std::string, int> survived;  // by "cut kind / what it fell on"
   int cuts = 0;
-  int lost = 0;     // older than a flush that had returned
-  int mixed = 0;    // no whole generation
-  int damaged = 0;  // the reopened file was not a valid store, or could not be opened
+  int lost = 0;      // older than a flush that had returned
+  int mixed = 0;     // no whole generation
+  int damaged = 0;   // the reopened file was not a valid store, or could not be opened
+  int lostSaid = 0;  // the store said that saves were lost
   std::vector<std::string> faults;
 
   void fault(std::string what) {
     if (faults.size() < 5) faults.push_back(std::move(what));
   }
-  int failures() const { return lost + mixed + damaged; }
+  int failures() const { return lost + mixed + damaged + alarms; }
+  int alarms = 0;  // saves said lost that were not
   std::string summary() const {
     std::string s;
     for (const auto& [kind, n] : survived) s += "  " + kind + ": " + std::to_string(n) + "\n";
@@ -84,7 +90,7 @@ class StorePowerLoss : public ::testing::Test {
   }
 
   // Reopens after a cut and checks what is there against the flushes: at least `reported` (the
-  // last flush that returned), at most `attempted`. Returns the generation held, -1 on a fault.
+  // last flush reported durable), at most `attempted`. Returns the generation held, -1 on a fault.
   int reopen(Tally& t, int reported, int attempted, const std::string& where) {
     logs_.clear();
     pe::StoreFile s;
@@ -93,15 +99,26 @@ class StorePowerLoss : public ::testing::Test {
       t.fault(where + ": cannot be opened: " + ::testing::PrintToString(logs_));
       return -1;
     }
+    bool lostSaid = false;
     for (const std::string& line : logs_) {
       if (line.find("is not a valid store") != std::string::npos) {
         ++t.damaged;
         t.fault(where + ": " + line);
         return -1;
       }
+      lostSaid |= line.find("saves were lost") != std::string::npos;
     }
     std::string why;
     int g = storegen::read(s, why);
+    if (lostSaid) {
+      ++t.lostSaid;
+      if (g >= reported) {
+        ++t.alarms;
+        t.fault(where + ": saves said lost at generation " + std::to_string(g) + " after flush " +
+                std::to_string(reported) + " was reported durable");
+        return -1;
+      }
+    }
     if (g < 0) {
       ++t.mixed;
       t.fault(where + ": " + why);
@@ -111,7 +128,7 @@ class StorePowerLoss : public ::testing::Test {
       ++t.lost;
       t.fault(where + ": generation " + std::to_string(g) + " after flushes " +
               std::to_string(reported) + " (returned) to " + std::to_string(attempted) +
-              " (attempted)");
+              " (attempted) " + ::testing::PrintToString(logs_));
       return -1;
     }
     return g;
@@ -140,16 +157,27 @@ class StorePowerLoss : public ::testing::Test {
         int& span = spans[closeMidway];
         int start = disk.changes();
         disk.armCut(std::uniform_int_distribution<int>(0, span)(gen), kind);
+        // Flushes are numbered from 1 on each opened store: generation base + n is flush n.
+        int base = g;
+        auto noteDone = [&] { reported = std::max(reported, base + int(s.flushesDone())); };
         for (int f = 0; f < 3; ++f) {
           attempted = g + f + 1;
           storegen::write(s, attempted);
-          if (!s.flush()) break;
-          reported = attempted;
-          if (closeMidway && f == 0 && !disk.cutDone()) {
+          s.flush();
+          // Sometimes the next flush waits behind this one, so that both commit as one.
+          if (gen() % 2) s.waitForWriter(kWriterWait);
+          noteDone();
+          if (closeMidway && f == 0) {
+            s.waitForWriter(kWriterWait);
+            noteDone();
+            if (disk.cutDone()) continue;
             s.close();
             if (!s.open(file_)) break;
+            base = attempted;
           }
         }
+        s.waitForWriter(kWriterWait);
+        noteDone();
         span = nextSpan(span, disk, start);
         disk.cutNow(kind);
       }
@@ -251,7 +279,9 @@ TEST_F(StorePowerLoss, EveryCutAtTheFirstOpenOfAnOldStoreKeepsItsLastFlush) {
   Tally t;
   int spans[2] = {30, 30};  // for the clean and the mid-flush old store
   for (int c = 0; c < cuts; ++c) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(file_ + suffix);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm", "-generation"}) {
+      fs::remove(file_ + suffix);
+    }
     const fs::path& from = c % 2 ? midFlush : clean;
     fs::copy_file(from, file_);
     if (c % 2) fs::copy_file(from.string() + "-journal", file_ + "-journal");
@@ -266,9 +296,10 @@ TEST_F(StorePowerLoss, EveryCutAtTheFirstOpenOfAnOldStoreKeepsItsLastFlush) {
         for (int f = 1; f <= 2; ++f) {
           attempted = kOld + f;
           storegen::write(s, attempted);
-          if (!s.flush()) break;
-          reported = attempted;
+          s.flush();
         }
+        s.waitForWriter(kWriterWait);
+        reported = kOld + int(s.flushesDone());
       }
       span = nextSpan(span, disk, start);
       disk.cutNow(kind);
@@ -293,9 +324,12 @@ TEST_F(StorePowerLoss, ADiskThatOnlyPretendsToSyncIsCaughtLosingData) {
   std::mt19937 gen(seed(9));
   PowerLossDisk liar(seed(13), false);
   Tally t = flushRuns(liar, 100, gen);
-  std::printf("lying disk: %d of %d cuts caught (%d lost, %d mixed, %d damaged)\n", t.failures(),
-              t.cuts, t.lost, t.mixed, t.damaged);
+  std::printf(
+      "lying disk: %d of %d cuts caught (%d lost, %d mixed, %d damaged), %d times saves said "
+      "lost\n",
+      t.failures(), t.cuts, t.lost, t.mixed, t.damaged, t.lostSaid);
   EXPECT_GT(t.lost, 0);
+  EXPECT_GT(t.lostSaid, 0) << "the store never said that saves were lost";
   EXPECT_GT(t.failures(), t.cuts / 4);
 }
 

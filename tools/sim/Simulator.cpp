@@ -346,6 +346,7 @@ void Simulator::run(const std::vector<std::string>& w) {
     needArgs(w, 0, 0, "background");
     needLaunched(cmd);
     app_.applicationDidEnterBackground();
+    settleStore();
   } else if (cmd == "foreground") {
     needArgs(w, 0, 0, "foreground");
     needLaunched(cmd);

@@ -83,6 +83,7 @@ Runtime::Runtime(Options o) {
   ownStore_ = o.storePath.empty();
   ownWritable_ = o.writableDir.empty();
   store_ = std::make_shared<StoreFile>();
+  store_->setWaitForEachFlush(o.waitForEachFlush);
   if (!store_->open(storePath_)) log("Cannot open the store %s", storePath_.c_str());
   setStoreBackend(store_);
 

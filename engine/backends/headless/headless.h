@@ -61,6 +61,9 @@ struct Options {
   std::string writableDir;  // default: a temporary directory removed when the runtime ends
   uint64_t seed = 1;        // of the generator behind the scripted random queue
   int64_t clockStart = 0;   // wall clock at start, seconds since the epoch (0: the real time)
+  // Each flush waits for its commit: on virtual time no frame is spared for the writer, and the
+  // file holds what the game flushed before the next step of a test or script.
+  bool waitForEachFlush = true;
 };
 
 // Owns the engine's global state for its lifetime: the director is reset, the store opened, an

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/backend/director.h"
+#include "engine/backend/store.h"
 
 namespace pe::sdl {
 
@@ -23,6 +24,7 @@ void DirectorSink::backKey() { pe::backend::queueBackKey(); }
 
 void DirectorSink::background() {
   if (app_) app_->applicationDidEnterBackground();
+  settleStore();  // the app may be stopped from here on
 }
 
 void DirectorSink::foreground() {

@@ -12,6 +12,7 @@
 #include "engine/backend/audio.h"
 #include "engine/backend/director.h"
 #include "engine/backend/render.h"
+#include "engine/backend/store.h"
 #include "engine/store.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_input.h"
@@ -176,6 +177,7 @@ int runWindow(Application& app, const WindowOptions& options) {
 
   // Clean quit: what was set is kept, the scene ends, then the back ends and SDL go.
   KeyValueStore::getInstance().flush();
+  settleStore();
   pe::backend::resetDirector();
   setAudioBackend(nullptr);
   audio.reset();

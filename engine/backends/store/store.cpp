@@ -1,18 +1,28 @@
 // The key-value store on SQLite. Every value lives in memory (what the file held at open, with the
-// writes since laid over it); flush writes the pending changes in one transaction, so the file
-// always holds one flushed generation of the values, never a torn mix.
+// writes since laid over it), so no read touches the disk. Flush hands the changes to a writer
+// thread and returns; the writer commits them in one transaction, so the file always holds one
+// flushed state of the values, never a torn mix, and no frame waits for a sync.
+//
+// Each row carries a check of its key, type and value; the summary row ("generation") holds the
+// number of commits, the number of rows and their checks combined, so a changed, lost or added
+// row is damage and never read as a value.
 #include "store/store_file.h"
 
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "engine/base.h"
 #include "engine/files.h"
@@ -22,14 +32,19 @@ namespace pe {
 namespace {
 
 constexpr const char* kDefaultFile = "store.sqlite3";
-// Opening (at launch) waits out a passing lock; a flush runs inside a frame, so it retries a store
-// another process holds only briefly and gives up, its changes kept for the next one. It retries
-// without sleeping: a wake-up on a busy device comes late, often by milliseconds.
+constexpr const char* kGenerationSuffix = "-generation";
+// Opening (at launch) waits out a passing lock; a commit retries a store another process holds
+// only briefly and gives up, its changes kept for the next flush. It retries without sleeping: a
+// wake-up on a busy device comes late, often by milliseconds, and a flush waiting on the writer
+// (virtual time) would wait that long.
 constexpr int kOpenWaitMs = 2000;
-constexpr auto kFlushWait = std::chrono::microseconds(200);
-constexpr auto kFlushRetryStep = std::chrono::microseconds(5);
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+constexpr auto kCommitWait = std::chrono::microseconds(200);
+constexpr auto kCommitRetryStep = std::chrono::microseconds(5);
+constexpr const char* kCreateKv =
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, crc INTEGER)";
+constexpr const char* kCreateSummary =
+    "CREATE TABLE generation (number INTEGER NOT NULL, rows INTEGER NOT NULL, digest INTEGER NOT "
+    "NULL, crc INTEGER NOT NULL)";
 
 bool fileExists(const std::string& path) {
   struct stat st;
@@ -71,7 +86,6 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
-  int prepareResult() const { return rc_; }
   sqlite3_stmt* get() const { return stmt_; }
 
  private:
@@ -103,6 +117,133 @@ std::optional<StoreFile::Type> typeFromCode(sqlite3_int64 code) {
   return std::nullopt;
 }
 
+// ---- Checks -----------------------------------------------------------------------------------
+// 64 bits of a byte-wise hash, mixed at the end so that every input bit moves every output bit.
+class Check {
+ public:
+  Check& bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 0x100000001b3ull;
+    return *this;
+  }
+  Check& u64(uint64_t v) {
+    unsigned char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    return bytes(b, 8);
+  }
+  int64_t value() const {
+    uint64_t z = h_;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<int64_t>(z ^ (z >> 31));
+  }
+
+ private:
+  uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+uint64_t bitsOf(double d) {
+  if (std::isnan(d)) return 0x7ff8000000000000ull;  // every NaN reads back as this one
+  uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
+int64_t rowCheck(const std::string& key, StoreFile::Type type, double number) {
+  return Check()
+      .u64(key.size())
+      .bytes(key.data(), key.size())
+      .u64(uint64_t(typeCode(type)))
+      .u64(bitsOf(number))
+      .value();
+}
+
+struct Summary {
+  uint64_t generation = 0;
+  int64_t rows = 0;
+  int64_t digest = 0;  // the rows' checks, combined by exclusive or
+  int64_t check() const {
+    return Check()
+        .bytes("generation", 10)
+        .u64(generation)
+        .u64(uint64_t(rows))
+        .u64(uint64_t(digest))
+        .value();
+  }
+};
+
+// ---- The generation beside the store ------------------------------------------------------------
+// "<file>-generation": the number of the last commit, in two slots a sector apart (the one for
+// odd numbers, the one for even), each with its check, so a write torn by a power cut leaves the
+// other. Written through SQLite's file layer, like the store itself, and synced after each commit:
+// it survives losing the store's log.
+class GenerationFile {
+ public:
+  ~GenerationFile() { close(); }
+
+  // The newest whole slot (0 when there is none); opens the file when it exists.
+  uint64_t read(sqlite3_vfs* vfs, const std::string& path) {
+    close();
+    vfs_ = vfs;
+    path_ = path;
+    if (!fileExists(path_) || !openFile(SQLITE_OPEN_READWRITE)) return 0;
+    uint64_t best = 0;
+    for (int slot = 0; slot < 2; ++slot) {
+      unsigned char b[16];
+      if (file()->pMethods->xRead(file(), b, 16, slot * kSlot) != SQLITE_OK) continue;
+      uint64_t n = 0, c = 0;
+      for (int i = 0; i < 8; ++i) {
+        n |= uint64_t(b[i]) << (8 * i);
+        c |= uint64_t(b[8 + i]) << (8 * i);
+      }
+      if (int64_t(c) == checkOf(n) && n > best) best = n;
+    }
+    return best;
+  }
+
+  // Writes and syncs generation n; an error message when it could not.
+  std::string write(uint64_t n) {
+    if (!open_ && !openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return "cannot create it";
+    unsigned char b[16];
+    uint64_t c = uint64_t(checkOf(n));
+    for (int i = 0; i < 8; ++i) {
+      b[i] = static_cast<unsigned char>(n >> (8 * i));
+      b[8 + i] = static_cast<unsigned char>(c >> (8 * i));
+    }
+    if (file()->pMethods->xWrite(file(), b, 16, int64_t(n % 2) * kSlot) != SQLITE_OK) {
+      return "cannot write it";
+    }
+    if (file()->pMethods->xSync(file(), SQLITE_SYNC_NORMAL) != SQLITE_OK) return "cannot sync it";
+    return {};
+  }
+
+  void close() {
+    if (open_) file()->pMethods->xClose(file());
+    open_ = false;
+  }
+
+ private:
+  static constexpr int64_t kSlot = 512;
+  static int64_t checkOf(uint64_t n) { return Check().bytes("saved", 5).u64(n).value(); }
+  sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(mem_.data()); }
+
+  bool openFile(int flags) {
+    if (!vfs_) return false;
+    mem_.assign(size_t(vfs_->szOsFile), 0);
+    // Opened as a journal: the file layer then syncs the directory at its first sync, so the new
+    // name is as durable as what is in it.
+    int out = 0;
+    int rc = vfs_->xOpen(vfs_, path_.c_str(), file(), flags | SQLITE_OPEN_MAIN_JOURNAL, &out);
+    open_ = rc == SQLITE_OK && file()->pMethods;
+    return open_;
+  }
+
+  sqlite3_vfs* vfs_ = nullptr;
+  std::string path_;
+  std::vector<char> mem_;
+  bool open_ = false;
+};
+
 // What opening a file found. Only a file that is plainly not a store is moved aside; a busy,
 // locked or unreadable file is left alone, so a passing fault never costs the saved values.
 struct Verdict {
@@ -133,12 +274,16 @@ Verdict sqlFault(sqlite3* db) {
   }
 }
 
-// Whether the file is a valid store (an empty database counts: it gets our table). The check
+// The shapes of store a file may hold: none yet (an empty database), one from before the checks,
+// or one with them.
+enum class Shape { None, Unchecked, Checked };
+
+// Whether the file is a valid store (an empty database counts: it gets our tables). The check
 // is the full one: the quick check passes an index that no longer matches its table, and the
 // upsert then finds a key's row through the index and writes a value under another key.
-Verdict checkStore(sqlite3* db) {
+Verdict checkStore(sqlite3* db, Shape& shape) {
   int tables = 0;
-  bool haveKv = false;
+  bool haveKv = false, haveSummary = false;
   {
     Statement list(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
     if (!list.ok()) return sqlFault(db);
@@ -146,10 +291,13 @@ Verdict checkStore(sqlite3* db) {
     while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
       ++tables;
       const unsigned char* name = sqlite3_column_text(list.get(), 0);
-      if (name && std::strcmp(reinterpret_cast<const char*>(name), "kv") == 0) haveKv = true;
+      if (!name) continue;
+      if (std::strcmp(reinterpret_cast<const char*>(name), "kv") == 0) haveKv = true;
+      if (std::strcmp(reinterpret_cast<const char*>(name), "generation") == 0) haveSummary = true;
     }
     if (rc != SQLITE_DONE) return sqlFault(db);
   }
+  shape = Shape::None;
   if (haveKv) {
     Statement info(db, "PRAGMA table_info(kv)");
     if (!info.ok()) return sqlFault(db);
@@ -160,9 +308,12 @@ Verdict checkStore(sqlite3* db) {
       columns.emplace_back(name ? reinterpret_cast<const char*>(name) : "");
       if (columns.back() == "key") keyPk = sqlite3_column_int(info.get(), 5);
     }
-    if (columns != std::vector<std::string>{"key", "type", "value"} || keyPk != 1) {
+    const std::vector<std::string> unchecked = {"key", "type", "value"};
+    const std::vector<std::string> checked = {"key", "type", "value", "crc"};
+    if ((columns != unchecked && columns != checked) || keyPk != 1) {
       return {Verdict::Invalid, "its key-value table has another shape"};
     }
+    shape = columns == checked ? Shape::Checked : Shape::Unchecked;
   }
   Statement check(db, "PRAGMA integrity_check(1)");
   if (!check.ok()) return sqlFault(db);
@@ -175,6 +326,10 @@ Verdict checkStore(sqlite3* db) {
                                (verdict ? reinterpret_cast<const char*>(verdict) : "no answer")};
   } else if (tables > 0 && !haveKv) {
     v = {Verdict::Invalid, "it has no key-value table"};
+  } else if (shape == Shape::Checked && !haveSummary) {
+    v = {Verdict::Invalid, "its summary is missing"};
+  } else if (shape == Shape::Unchecked && tables != 1) {
+    v = {Verdict::Invalid, "it has tables of no store"};
   }
   v.ourTable = haveKv;
   return v;
@@ -182,51 +337,82 @@ Verdict checkStore(sqlite3* db) {
 
 // Exactly the same value as read back: NaN matches NaN, and -0.0 is not 0.0.
 bool sameValue(const StoreFile::Value& a, const StoreFile::Value& b) {
-  if (a.type != b.type) return false;
-  if (std::isnan(a.number) || std::isnan(b.number)) {
-    return std::isnan(a.number) && std::isnan(b.number);
-  }
-  return a.number == b.number && std::signbit(a.number) == std::signbit(b.number);
+  return a.type == b.type && bitsOf(a.number) == bitsOf(b.number);
+}
+
+using Changes = std::map<std::string, std::optional<StoreFile::Value>>;  // nullopt: removed
+
+// Lays newer changes over older ones.
+void layOver(Changes& older, Changes&& newer) {
+  for (auto& [key, v] : newer) older[key] = std::move(v);
 }
 
 }  // namespace
 
 struct StoreFile::Impl {
+  // ---- The main thread's side ----
+  std::string path;
+  bool opened = false;  // open() was called (the file may still have failed to open)
+  bool waitEachFlush = false;
+  std::map<std::string, Value> handed;  // the values as of the last flush handed over
+  Changes staged;                       // set since then
+  uint64_t handedCount = 0;
+  Observer observer;
+  std::thread thread;
+
+  // ---- Shared with the writer, under `mu` ----
+  std::mutex mu;
+  std::condition_variable cv;
+  Changes queue;            // the flushes handed over and not yet committed, laid over each other
+  uint64_t queuedUpTo = 0;  // the newest flush in it
+  bool tryNow = false;      // a flush or a wait asks for a commit
+  bool busy = false;        // the writer is committing
+  bool lastFailed = false;
+  bool stop = false;
+  std::vector<std::string> notes;  // the writer's log lines, said on the main thread
+  std::atomic<uint64_t> done{0};
+
+  // ---- The connection: the main thread's while opening, then the writer's alone ----
   sqlite3* db = nullptr;
-  // Flush's statements, prepared once per connection: preparing them anew at every flush was
-  // most of its cost.
   sqlite3_stmt* begin = nullptr;
   sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* rollback = nullptr;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
-  std::string path;
-  bool opened = false;  // open() was called (the file may still have failed to open)
+  sqlite3_stmt* summarize = nullptr;
+  Shape shape = Shape::None;
+  std::map<std::string, Value> loaded;    // read at open
+  std::map<std::string, int64_t> checks;  // the file's rows, by key: their checks
+  std::optional<Summary> summary;         // the file's, when it verifies
+  int64_t scannedRows = 0, scannedDigest = 0;
+  int badRows = 0;
+  uint64_t generation = 0;  // of the last commit
+  GenerationFile generationFile;
+  std::string generationFault;  // said once
   std::chrono::steady_clock::time_point busySince;
-  std::string failing;  // why the flushes fail, while they do (said once in the log)
-  int failedFlushes = 0;
-  std::map<std::string, Value> committed;               // as the file holds them
-  std::map<std::string, std::optional<Value>> pending;  // nullopt: removed
-  Observer observer;
+  std::string failing;  // why the commits fail, while they do (said once in the log)
+  int failedCommits = 0;
 
   void closeDb() {
-    for (sqlite3_stmt** st : {&begin, &commit, &rollback, &put, &del}) {
+    for (sqlite3_stmt** st : {&begin, &commit, &rollback, &put, &del, &summarize}) {
       sqlite3_finalize(*st);
       *st = nullptr;
     }
     if (db) sqlite3_close_v2(db);
     db = nullptr;
+    generationFile.close();
   }
 
-  bool prepareFlush() {
+  bool prepareWriter() {
     const std::pair<sqlite3_stmt**, const char*> all[] = {
         {&begin, "BEGIN IMMEDIATE"},
         {&commit, "COMMIT"},
         {&rollback, "ROLLBACK"},
         {&put,
-         "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) ON CONFLICT (key) DO UPDATE SET "
-         "type = excluded.type, value = excluded.value"},
+         "INSERT INTO kv (key, type, value, crc) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (key) DO "
+         "UPDATE SET type = excluded.type, value = excluded.value, crc = excluded.crc"},
         {&del, "DELETE FROM kv WHERE key = ?1"},
+        {&summarize, "UPDATE generation SET number = ?1, rows = ?2, digest = ?3, crc = ?4"},
     };
     for (const auto& [st, sql] : all) {
       if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) != SQLITE_OK) {
@@ -237,10 +423,10 @@ struct StoreFile::Impl {
   }
 
   // Steps a statement that returns no rows and leaves it ready for its next use.
-  bool run(sqlite3_stmt* st) {
-    bool done = sqlite3_step(st) == SQLITE_DONE;
+  static bool run(sqlite3_stmt* st) {
+    bool ok = sqlite3_step(st) == SQLITE_DONE;
     sqlite3_reset(st);
-    return done;
+    return ok;
   }
 
   void ensureOpen(StoreFile& self) {
@@ -249,35 +435,80 @@ struct StoreFile::Impl {
     self.open(p);
   }
 
-  // Reads every row into `committed`, from the table itself rather than through its index. A
-  // damaged table gives up every row that can be read on either side of the damage: a scan up
-  // to it, then one from the end back down to it.
+  // ---- Reading the file ----
+
+  // Reads the summary and every row, from the table itself rather than through its index. A row
+  // of a checked store counts only when its check verifies. A damaged table gives up every row
+  // that can be read on either side of the damage: a scan up to it, then one from the end back
+  // down to it.
   Verdict load() {
-    Verdict v = loadRows("SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid", true);
-    if (v.kind != Verdict::Ok) {
-      loadRows("SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid DESC", false);
+    loaded.clear();
+    checks.clear();
+    summary.reset();
+    scannedRows = scannedDigest = 0;
+    badRows = 0;
+    bool checked = shape == Shape::Checked;
+    if (checked) {
+      Statement st(db, "SELECT number, rows, digest, crc FROM generation");
+      if (!st.ok()) return sqlFault(db);
+      int rc = sqlite3_step(st.get());
+      if (rc == SQLITE_ROW) {
+        Summary sum{uint64_t(sqlite3_column_int64(st.get(), 0)), sqlite3_column_int64(st.get(), 1),
+                    sqlite3_column_int64(st.get(), 2)};
+        int64_t check = sqlite3_column_int64(st.get(), 3);
+        rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE && check == sum.check()) summary = sum;
+      }
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqlFault(db);
     }
+    const char* forward = checked
+                              ? "SELECT key, type, value, crc FROM kv NOT INDEXED ORDER BY rowid"
+                              : "SELECT key, type, value, NULL FROM kv NOT INDEXED ORDER BY rowid";
+    const char* backward =
+        checked ? "SELECT key, type, value, crc FROM kv NOT INDEXED ORDER BY rowid DESC"
+                : "SELECT key, type, value, NULL FROM kv NOT INDEXED ORDER BY rowid DESC";
+    Verdict v = loadRows(forward, true, checked);
+    if (v.kind != Verdict::Ok) {
+      loadRows(backward, false, checked);
+      return v;
+    }
+#ifndef PANDA_STORE_UNCHECKED
+    if (checked) {
+      if (badRows > 0) {
+        return {Verdict::Invalid,
+                std::to_string(badRows) +
+                    (badRows == 1 ? " value fails its check" : " values fail their check")};
+      }
+      if (!summary) return {Verdict::Invalid, "its summary fails its check"};
+      if (summary->rows != scannedRows || summary->digest != scannedDigest) {
+        return {Verdict::Invalid, "its values do not match its summary (" +
+                                      std::to_string(scannedRows) + " rows for " +
+                                      std::to_string(summary->rows) + ")"};
+      }
+    }
+#endif
     return v;
   }
 
-  Verdict loadRows(const char* sql, bool overwrite) {
+  Verdict loadRows(const char* sql, bool overwrite, bool checked) {
     Statement all(db, sql);
     if (!all.ok()) return sqlFault(db);
     int rc;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-      const void* keyBytes = sqlite3_column_blob(all.get(), 0);
+      sqlite3_stmt* st = all.get();
+      const void* keyBytes = sqlite3_column_blob(st, 0);
       std::string key(static_cast<const char*>(keyBytes ? keyBytes : ""),
-                      size_t(sqlite3_column_bytes(all.get(), 0)));
-      auto type = typeFromCode(sqlite3_column_int64(all.get(), 1));
+                      size_t(sqlite3_column_bytes(st, 0)));
+      auto type = typeFromCode(sqlite3_column_int64(st, 1));
       std::optional<double> number;
-      switch (sqlite3_column_type(all.get(), 2)) {
+      switch (sqlite3_column_type(st, 2)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
-          number = sqlite3_column_double(all.get(), 2);
+          number = sqlite3_column_double(st, 2);
           break;
         case SQLITE_TEXT: {
           // Not-a-number is kept as text: SQLite turns a NaN real into NULL.
-          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 2));
+          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
           char* end = nullptr;
           double v = std::strtod(text, &end);
           if (end != text && *end == '\0') number = v;
@@ -286,21 +517,81 @@ struct StoreFile::Impl {
         default:
           break;
       }
-      if (!type || !number) {
+      std::optional<int64_t> check;
+      if (sqlite3_column_type(st, 3) == SQLITE_INTEGER) check = sqlite3_column_int64(st, 3);
+      if (checked) {
+        bool verifies = type && number && check && *check == rowCheck(key, *type, *number);
+#ifdef PANDA_STORE_UNCHECKED
+        verifies = type && number;  // the damage test's control: a store that reads what it finds
+#endif
+        if (!verifies) {
+          if (overwrite) ++badRows;
+          continue;
+        }
+        if (overwrite) {
+          ++scannedRows;
+          if (check) scannedDigest ^= *check;
+        }
+      } else if (!type || !number) {
         if (overwrite) {
           log("Store file %s: ignoring key \"%s\" with an unreadable value", path.c_str(),
               key.c_str());
         }
         continue;
       }
-      if (overwrite || !committed.count(key)) committed[key] = Value{*type, *number};
+      if (overwrite || !loaded.count(key)) {
+        loaded[key] = Value{*type, *number};
+        checks[key] = check.value_or(rowCheck(key, *type, *number));
+      }
     }
     if (rc != SQLITE_DONE) return sqlFault(db);
     return {};
   }
 
-  // Opens the file as a store and reads its values.
-  Verdict openFile() {
+  // Writes the summary of the rows as `checks` holds them, at generation n (inside a transaction).
+  bool writeSummary(uint64_t n) {
+    Summary s{n, int64_t(checks.size()), 0};
+    for (const auto& [key, c] : checks) s.digest ^= c;
+    sqlite3_bind_int64(summarize, 1, sqlite3_int64(s.generation));
+    sqlite3_bind_int64(summarize, 2, s.rows);
+    sqlite3_bind_int64(summarize, 3, s.digest);
+    sqlite3_bind_int64(summarize, 4, s.check());
+    return run(summarize) && sqlite3_changes(db) == 1;
+  }
+
+  // Gives a store from before the checks its checks and summary, in one transaction; the rows
+  // that could not be read (said in the log as they were) go. A fault is taken where it happens:
+  // a failing statement may roll the whole transaction back, and what runs after it fails too.
+  Verdict addChecks() {
+    auto fail = [this] {
+      Verdict f = sqlFault(db);
+      if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+      shape = Shape::Unchecked;
+      return f;
+    };
+    if (!exec(db, "BEGIN IMMEDIATE")) return sqlFault(db);
+    if (!exec(db, "ALTER TABLE kv ADD COLUMN crc INTEGER") || !exec(db, kCreateSummary) ||
+        !exec(db, "INSERT INTO generation VALUES (0, 0, 0, 0)")) {
+      return fail();
+    }
+    {
+      Statement stamp(db, "UPDATE kv SET crc = ?1 WHERE key = ?2");
+      if (!stamp.ok()) return fail();
+      for (const auto& [key, value] : loaded) {
+        sqlite3_bind_int64(stamp.get(), 1, checks[key]);
+        sqlite3_bind_text(stamp.get(), 2, key.data(), int(key.size()), SQLITE_STATIC);
+        if (!run(stamp.get())) return fail();
+      }
+    }
+    if (!exec(db, "DELETE FROM kv WHERE crc IS NULL")) return fail();
+    shape = Shape::Checked;
+    if (!prepareWriter() || !writeSummary(generation) || !exec(db, "COMMIT")) return fail();
+    return {};
+  }
+
+  // Opens the file as a store and reads its values. `lostNote`: whether a generation older than
+  // the one beside the file is said in the log (not for a file that has just been made).
+  Verdict openFile(bool lostNote) {
     int rc =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -312,7 +603,7 @@ struct StoreFile::Impl {
     // Until the file is known to be a store, closing must not fold a log beside it into it: a bad
     // file is moved aside as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    Verdict v = checkStore(db);
+    Verdict v = checkStore(db, shape);
     if (v.kind != Verdict::Ok) return v;
     // A write-ahead log, synced at every commit: one append and one sync per flush, no journal
     // file made and removed, and a crash leaves the last committed generation. A file from the
@@ -324,16 +615,49 @@ struct StoreFile::Impl {
       // Still durable and whole with a rollback journal, just slower.
       log("Store file %s: no write-ahead log here (journal mode %s)", path.c_str(), mode.c_str());
     }
-    for (const char* sql : {"PRAGMA synchronous=FULL", kCreateTable}) {
-      if (!exec(db, sql)) return sqlFault(db);
+    if (!exec(db, "PRAGMA synchronous=FULL")) return sqlFault(db);
+    if (shape == Shape::None) {
+      if (!exec(db, "BEGIN IMMEDIATE")) return sqlFault(db);
+      if (!exec(db, kCreateKv) || !exec(db, kCreateSummary) ||
+          !exec(db, "INSERT INTO generation VALUES (0, 0, 0, 0)")) {
+        Verdict f = sqlFault(db);
+        exec(db, "ROLLBACK");
+        return f;
+      }
+      shape = Shape::Checked;
+      if (!prepareWriter() || !writeSummary(0) || !exec(db, "COMMIT")) {
+        Verdict f = sqlFault(db);
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        return f;
+      }
     }
-    if (!prepareFlush()) return sqlFault(db);
     v = load();
     v.ourTable = true;
-    if (v.kind == Verdict::Ok) {
-      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-      sqlite3_busy_handler(db, briefWait, this);
+    if (v.kind != Verdict::Ok) return v;
+    uint64_t inFile = summary ? summary->generation : 0;
+    uint64_t beside = generationFile.read(sqlite3_vfs_find(nullptr), path + kGenerationSuffix);
+    generation = std::max(inFile, beside);
+    if (shape == Shape::Unchecked) {
+      Verdict f = addChecks();
+      if (f.kind != Verdict::Ok) return f;
+    } else {
+      if (!begin && !prepareWriter()) return sqlFault(db);
+      if (beside > inFile) {
+        // Said once: the file goes on from the newer number.
+        if (lostNote) {
+          log("Store file %s: saves were lost: it holds the values of flush %llu of %llu",
+              path.c_str(), static_cast<unsigned long long>(inFile),
+              static_cast<unsigned long long>(beside));
+        }
+        if (!run(begin) || !writeSummary(generation) || !run(commit)) {
+          Verdict f = sqlFault(db);
+          if (!sqlite3_get_autocommit(db)) run(rollback);
+          return f;
+        }
+      }
     }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_handler(db, briefWait, this);
     return v;
   }
 
@@ -365,86 +689,163 @@ struct StoreFile::Impl {
     auto& since = static_cast<Impl*>(self)->busySince;
     auto now = std::chrono::steady_clock::now();
     if (count == 0) since = now;
-    if (now - since >= kFlushWait) return 0;
-    while (std::chrono::steady_clock::now() - now < kFlushRetryStep) {
+    if (now - since >= kCommitWait) return 0;
+    while (std::chrono::steady_clock::now() - now < kCommitRetryStep) {
     }
     return 1;
   }
 
-  // A run of failing flushes is said once, with its reason, and its end once more.
-  bool flushFailed(const std::string& why) {
-    ++failedFlushes;
-    if (why != failing) {
-      log("Store file %s: flush failed (%s); the values are kept for the next flush", path.c_str(),
-          why.c_str());
-      failing = why;
-    }
-    return false;
+  // ---- The writer ----
+
+  void startWriter() {
+    stop = false;
+    thread = std::thread([this] { writerLoop(); });
   }
 
-  // Writes the pending changes in one transaction. On failure they stay pending, so the next
-  // flush tries them again.
-  bool commitPending() {
-    if (pending.empty()) return true;
-    if (!db) return flushFailed("the file is not open");
+  void writerLoop() {
+    std::unique_lock<std::mutex> lock(mu);
+    for (;;) {
+      cv.wait(lock, [this] { return stop || (tryNow && !queue.empty()); });
+      if (!tryNow || queue.empty()) break;
+      tryNow = false;
+      Changes batch = std::move(queue);
+      queue.clear();
+      uint64_t upTo = queuedUpTo;
+      busy = true;
+      lock.unlock();
+      std::vector<std::string> said;
+      bool ok = commitBatch(batch, said);
+      lock.lock();
+      busy = false;
+      for (auto& line : said) notes.push_back(std::move(line));
+      if (ok) {
+        done.store(upTo);
+        lastFailed = false;
+      } else {
+        // Tried again with the next flush, under whatever that one changes.
+        layOver(batch, std::move(queue));
+        queue = std::move(batch);
+        lastFailed = true;
+      }
+      cv.notify_all();
+    }
+  }
+
+  // Commits one batch in one transaction, on the writer thread; what it has to say goes into
+  // `said`.
+  bool commitBatch(const Changes& batch, std::vector<std::string>& said) {
+    auto before = checks;
     bool ok = run(begin);
-    for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+    for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
       const std::string& key = it->first;
-      sqlite3_stmt* st = it->second ? put : del;
+      const std::optional<Value>& v = it->second;
+      sqlite3_stmt* st = v ? put : del;
       sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-      if (it->second) {
-        sqlite3_bind_int(st, 2, typeCode(it->second->type));
-        if (std::isnan(it->second->number)) {
+      if (v) {
+        int64_t check = rowCheck(key, v->type, v->number);
+        sqlite3_bind_int(st, 2, typeCode(v->type));
+        if (std::isnan(v->number)) {
           sqlite3_bind_text(st, 3, "nan", -1, SQLITE_STATIC);
         } else {
-          sqlite3_bind_double(st, 3, it->second->number);
+          sqlite3_bind_double(st, 3, v->number);
         }
+        sqlite3_bind_int64(st, 4, check);
+        checks[key] = check;
+      } else {
+        checks.erase(key);
       }
       ok = run(st);
-      sqlite3_clear_bindings(st);  // the key is bound in place; it must not outlive the map
+      sqlite3_clear_bindings(st);  // the key is bound in place; it must not outlive the batch
     }
-    if (ok) ok = run(commit);
+    ok = ok && writeSummary(generation + 1) && run(commit);
     if (!ok) {
       std::string err = sqlite3_errmsg(db);
       if (!sqlite3_get_autocommit(db)) run(rollback);
-      return flushFailed(err);
-    }
-    if (failedFlushes > 0) {
-      log("Store file %s: flushed again after %d failed flushes", path.c_str(), failedFlushes);
-      failing.clear();
-      failedFlushes = 0;
-    }
-    for (auto& [key, v] : pending) {
-      if (v) {
-        committed[key] = *v;
-      } else {
-        committed.erase(key);
+      checks = std::move(before);
+      ++failedCommits;
+      if (err != failing) {
+        said.push_back("Store file " + path + ": flush failed (" + err +
+                       "); the values are kept for the next flush");
+        failing = err;
       }
+      return false;
     }
-    pending.clear();
+    ++generation;
+    if (failedCommits > 0) {
+      said.push_back("Store file " + path + ": flushed again after " +
+                     std::to_string(failedCommits) + " failed flushes");
+      failing.clear();
+      failedCommits = 0;
+    }
+    std::string fault = generationFile.write(generation);
+    if (!fault.empty() && fault != generationFault) {
+      said.push_back("Store file " + path + ": the flush count beside it is not kept (" + fault +
+                     "); lost saves may go unsaid");
+    }
+    generationFault = fault;
     return true;
   }
+
+  void stopWriter() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      stop = true;
+      if (!queue.empty()) tryNow = true;  // one last try for what waits
+    }
+    cv.notify_all();
+    thread.join();
+  }
+
+  // Says on this thread what the writer had to say.
+  void sayNotes() {
+    std::vector<std::string> lines;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      lines.swap(notes);
+    }
+    for (const auto& line : lines) log("%s", line.c_str());
+  }
+
+  Wait waitWriter(std::chrono::milliseconds timeout) {
+    Wait w;
+    {
+      std::unique_lock<std::mutex> lock(mu);
+      if (!thread.joinable()) return staged.empty() && queue.empty() ? Wait::Durable : Wait::Failed;
+      if (!queue.empty()) {
+        tryNow = true;
+        cv.notify_all();
+      }
+      uint64_t target = queuedUpTo;
+      bool settled =
+          cv.wait_for(lock, timeout, [&] { return done.load() >= target || (!busy && !tryNow); });
+      w = done.load() >= target ? Wait::Durable : settled ? Wait::Failed : Wait::TimedOut;
+    }
+    sayNotes();
+    return w;
+  }
+
+  // ---- The values, as the game sees them ----
 
   void notify(const char* op, const std::string& key, const Value* v) {
     if (observer) observer(op, key, v);
   }
 
   std::optional<Value> find(const std::string& key) const {
-    if (auto it = pending.find(key); it != pending.end()) return it->second;
-    if (auto it = committed.find(key); it != committed.end()) return it->second;
+    if (auto it = staged.find(key); it != staged.end()) return it->second;
+    if (auto it = handed.find(key); it != handed.end()) return it->second;
     return std::nullopt;
   }
 
-  // Stages a write. One that leaves the file's value as it is drops out of the pending changes,
-  // so saving an unchanged value again costs no commit.
+  // Stages a write. One that leaves the value as the last flush left it drops out of the staged
+  // changes, so saving an unchanged value again costs no commit.
   void stage(const std::string& key, std::optional<Value> v) {
-    auto held = committed.find(key);
-    bool same =
-        v ? held != committed.end() && sameValue(held->second, *v) : held == committed.end();
+    auto held = handed.find(key);
+    bool same = v ? held != handed.end() && sameValue(held->second, *v) : held == handed.end();
     if (same) {
-      pending.erase(key);
+      staged.erase(key);
     } else {
-      pending[key] = v;
+      staged[key] = v;
     }
   }
 
@@ -452,28 +853,58 @@ struct StoreFile::Impl {
     stage(key, v);
     notify("set", key, &v);
   }
+
+  // Hands the staged changes to the writer (nothing to hand when none are staged).
+  void handOver() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (!staged.empty()) {
+        for (auto& [key, v] : staged) {
+          if (v) {
+            handed[key] = *v;
+          } else {
+            handed.erase(key);
+          }
+        }
+        layOver(queue, std::move(staged));
+        staged.clear();
+        queuedUpTo = ++handedCount;
+      }
+      if (!queue.empty()) tryNow = true;
+    }
+    cv.notify_all();
+  }
 };
 
 StoreFile::StoreFile() : impl_(std::make_unique<Impl>()) {}
 
-StoreFile::~StoreFile() { impl_->closeDb(); }
+StoreFile::~StoreFile() { close(); }
 
 bool StoreFile::open(const std::string& path) {
   close();
   Impl& s = *impl_;
   s.path = path;
   s.opened = true;
-  Verdict v = s.openFile();
-  if (v.kind == Verdict::Ok) return true;
-  // What a damaged store still holds goes into the new one; the damaged file is never written.
+  Verdict v = s.openFile(true);
+  if (v.kind == Verdict::Ok) {
+    s.handed = std::move(s.loaded);
+    s.loaded.clear();
+    s.startWriter();
+    return true;
+  }
+  // What a damaged store still holds, as far as it verifies, goes into the new one; the damaged
+  // file is never written.
   std::map<std::string, Value> kept;
+  uint64_t generation = 0;
   if (v.kind == Verdict::Invalid && v.ourTable && s.db) {
-    s.committed.clear();
     s.load();
-    kept.swap(s.committed);
+    kept.swap(s.loaded);
+    if (s.summary) generation = s.summary->generation;
   }
   s.closeDb();
-  s.committed.clear();
+  s.loaded.clear();
+  s.checks.clear();
   if (v.kind == Verdict::Error) {
     log("Store file %s cannot be opened (%s); values are kept in memory only", path.c_str(),
         v.why.c_str());
@@ -484,37 +915,52 @@ bool StoreFile::open(const std::string& path) {
     log("Store file %s is not a valid store (%s); it cannot be moved aside (%s); values are kept "
         "in memory only",
         path.c_str(), v.why.c_str(), err.c_str());
-    for (auto& [key, value] : kept) s.committed[key] = value;
+    s.handed = std::move(kept);
     return false;
   }
   if (kept.empty()) {
     log("Store file %s is not a valid store (%s); moved aside to %s; starting with defaults",
         path.c_str(), v.why.c_str(), aside.c_str());
   } else {
-    log("Store file %s is not a valid store (%s); moved aside to %s; the %zu values still "
-        "readable in it are kept",
+    log("Store file %s is not a valid store (%s); moved aside to %s; the %zu values that verify "
+        "are kept",
         path.c_str(), v.why.c_str(), aside.c_str(), kept.size());
   }
-  for (auto& [key, value] : kept) s.pending[key] = value;
-  v = s.openFile();
-  if (v.kind == Verdict::Ok) {
-    s.commitPending();  // a failure keeps them pending, as any flush does
-    return true;
+  v = s.openFile(false);
+  if (v.kind != Verdict::Ok) {
+    s.closeDb();
+    s.loaded.clear();
+    s.checks.clear();
+    s.handed = std::move(kept);
+    log("Store file %s cannot be created (%s); values are kept in memory only", path.c_str(),
+        v.why.c_str());
+    return false;
   }
-  s.closeDb();
-  s.committed.clear();
-  log("Store file %s cannot be created (%s); values are kept in memory only", path.c_str(),
-      v.why.c_str());
-  return false;
+  s.generation = std::max(s.generation, generation);
+  s.loaded.clear();
+  s.startWriter();
+  for (auto& [key, value] : kept) s.staged[key] = value;
+  s.handOver();  // a failure keeps them waiting, as with any flush
+  return true;
 }
 
 void StoreFile::close() {
   Impl& s = *impl_;
+  s.stopWriter();
+  s.sayNotes();
   s.closeDb();
-  s.committed.clear();
-  s.pending.clear();
+  s.handed.clear();
+  s.staged.clear();
+  s.queue.clear();
+  s.loaded.clear();
+  s.checks.clear();
   s.failing.clear();
-  s.failedFlushes = 0;
+  s.failedCommits = 0;
+  s.generationFault.clear();
+  s.handedCount = s.queuedUpTo = 0;
+  s.done.store(0);
+  s.tryNow = s.busy = s.lastFailed = false;
+  s.generation = 0;
   s.opened = false;
 }
 
@@ -568,15 +1014,37 @@ void StoreFile::removeKey(const std::string& key) {
 bool StoreFile::flush() {
   Impl& s = *impl_;
   s.ensureOpen(*this);
-  bool ok = s.commitPending();
+  bool ok;
+  if (!s.thread.joinable()) {
+    ok = s.staged.empty();
+    if (!ok && s.failing.empty()) {
+      log("Store file %s: flush failed (the file is not open); the values are kept for the next "
+          "flush",
+          s.path.c_str());
+      s.failing = "the file is not open";
+    }
+  } else {
+    s.handOver();
+    if (s.waitEachFlush) {
+      ok = s.waitWriter(std::chrono::hours(1)) == Wait::Durable;
+    } else {
+      s.sayNotes();
+      std::lock_guard<std::mutex> lock(s.mu);
+      ok = !s.lastFailed;
+    }
+  }
   s.notify(ok ? "flush" : "flush-failed", std::string(), nullptr);
   return ok;
 }
 
+StoreBackend::Wait StoreFile::waitForWriter(std::chrono::milliseconds timeout) {
+  return impl_->waitWriter(timeout);
+}
+
 std::map<std::string, StoreFile::Value> StoreFile::dump() {
   impl_->ensureOpen(*this);
-  std::map<std::string, Value> all = impl_->committed;
-  for (auto& [key, v] : impl_->pending) {
+  std::map<std::string, Value> all = impl_->handed;
+  for (auto& [key, v] : impl_->staged) {
     if (v) {
       all[key] = *v;
     } else {
@@ -585,6 +1053,12 @@ std::map<std::string, StoreFile::Value> StoreFile::dump() {
   }
   return all;
 }
+
+void StoreFile::setWaitForEachFlush(bool wait) { impl_->waitEachFlush = wait; }
+
+uint64_t StoreFile::flushesHandedOver() const { return impl_->handedCount; }
+
+uint64_t StoreFile::flushesDone() const { return impl_->done.load(); }
 
 void StoreFile::setObserver(Observer o) { impl_->observer = std::move(o); }
 
