@@ -70,7 +70,7 @@ void drawRow(benchmark::State& state, const SceneRow& row, bool accelerated) {
     if (row.step) row.step(drive, f);
     world.runtime().frames(1);
   }
-  pe::sdl::SdlRenderBackend backend(renderer->renderer);
+  pe::sdl::SdlRenderBackend backend(renderer->renderer, renderer->surface);
   const auto& commands = pe::backend::lastFrameCommands();
   Uint32 pixel = 0;
   SDL_Rect one{0, 0, 1, 1};

@@ -13,6 +13,7 @@
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "sdl/sdl_text.h"
+#include "sdl/sdl_triangles.h"
 
 namespace pe::sdl {
 
@@ -24,6 +25,9 @@ struct SdlRenderBackend::Uploaded : Texture2D::BackendData {
   SDL_Texture* tex = nullptr;
   float ou = 0, ov = 0, su = 1, sv = 1;  // u' = ou + u * su, v' = ov + v * sv
   SdlRenderBackend* owner = nullptr;     // null once the back end has gone
+  // The software renderer's own pixels of the padded picture (read, never written), for
+  // triangles drawn straight into the frame; null elsewhere.
+  PixelRows pixels;
   ~Uploaded() override {
     if (owner) {
       owner->live_.erase(this);
@@ -35,20 +39,23 @@ struct SdlRenderBackend::Uploaded : Texture2D::BackendData {
 struct SdlRenderBackend::Target {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
+  Uint32 streamingFormat = 0;  // 0: a render target
   ~Target() {
     if (tex) SDL_DestroyTexture(tex);
   }
 };
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* screen)
+    : renderer_(renderer), screen_(screen) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
               std::string(info.name) == "software";
 }
 
 std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen() {
-  // The surface is only the renderer's default target; pictures are drawn into textures.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  // Pictures of the design size are drawn straight on the renderer's surface, others into
+  // textures.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!r) {
     log("Off-screen drawing not available: %s", SDL_GetError());
@@ -58,6 +65,7 @@ std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen() {
   std::shared_ptr<SdlRenderBackend> b(new SdlRenderBackend());
   b->renderer_ = r;
   b->ownSurface_ = surface;
+  b->screen_ = surface;
   b->ownRenderer_ = true;
   b->hasScreen_ = false;
   b->software_ = true;
@@ -102,8 +110,11 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
       dst[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
   }
+  // On the software renderer a streaming texture shows its own pixels when locked: triangles
+  // drawn here read them there, with no copy of their own.
   SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                        software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pw, ph);
   if (!t || SDL_UpdateTexture(t, nullptr, padded.data(), pw * 4) != 0) {
     const std::string& name = tex->getName().empty() ? "(picture in memory)" : tex->getName();
     if (reported_.insert(name).second)
@@ -114,6 +125,17 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto u = std::make_unique<Uploaded>();
   u->tex = t;
+  void* shown = nullptr;
+  int pitch = 0;
+  if (software_ && SDL_LockTexture(t, nullptr, &shown, &pitch) == 0) {
+    // Only where the lock really shows the uploaded picture (it does on the software renderer).
+    bool same = pitch % 4 == 0 && pitch >= pw * 4;
+    for (int y = 0; same && y < ph; ++y)
+      same = std::memcmp(static_cast<uint8_t*>(shown) + size_t(y) * size_t(pitch),
+                         &padded[size_t(y) * size_t(pw)], size_t(pw) * 4) == 0;
+    if (same) u->pixels = PixelRows{static_cast<uint32_t*>(shown), pitch / 4, pw, ph, true};
+    SDL_UnlockTexture(t);
+  }
   u->ou = 1.0f / float(pw);
   u->ov = 1.0f / float(ph);
   u->su = float(w) / float(pw);
@@ -125,10 +147,14 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
   return result;
 }
 
-bool SdlRenderBackend::ensureTarget(Target& t, int w, int h) {
-  if (t.tex && t.w == w && t.h == h) return true;
+bool SdlRenderBackend::ensureTarget(Target& t, int w, int h, Uint32 streamingFormat) {
+  if (t.tex && t.w == w && t.h == h && t.streamingFormat == streamingFormat) return true;
   if (t.tex) SDL_DestroyTexture(t.tex);
-  t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  t.streamingFormat = streamingFormat;
+  t.tex =
+      streamingFormat
+          ? SDL_CreateTexture(renderer_, streamingFormat, SDL_TEXTUREACCESS_STREAMING, w, h)
+          : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   t.w = t.tex ? w : 0;
   t.h = t.tex ? h : 0;
   if (!t.tex) {
@@ -147,6 +173,37 @@ void SdlRenderBackend::copyWhole(SDL_Texture* from, SDL_Texture* to, int w, int 
   SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
   SDL_Rect area{1, 1, w, h};
   SDL_RenderCopy(renderer_, from, nullptr, &area);
+}
+
+// The picture so far into a snapshot: a plain copy either way (the canvas's rows as they are,
+// into a streaming texture of its format).
+void SdlRenderBackend::snapshot(Target& from, SDL_Surface* canvas, Target& into) {
+  if (!canvas) {
+    copyWhole(from.tex, into.tex, from.w, from.h);
+    return;
+  }
+  SDL_RenderFlush(renderer_);
+  void* px = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(into.tex, nullptr, &px, &pitch) != 0) return;
+  const int bytes = canvas->format->BytesPerPixel;
+  for (int y = 0; y < from.h; ++y)
+    std::memcpy(static_cast<uint8_t*>(px) + size_t(y + 1) * size_t(pitch) + size_t(bytes),
+                static_cast<const uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch),
+                size_t(from.w) * size_t(bytes));
+  SDL_UnlockTexture(into.tex);
+}
+
+SDL_Surface* SdlRenderBackend::screenSurface() const {
+  if (!software_ || !direct_) return nullptr;
+  SDL_Surface* s = screen_;
+  if (!s) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    s = window ? SDL_GetWindowSurface(window) : nullptr;
+  }
+  if (!s || SDL_MUSTLOCK(s) || !s->pixels || s->pitch % 4 != 0) return nullptr;
+  Uint32 f = s->format->format;
+  return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? s : nullptr;
 }
 
 namespace {
@@ -204,19 +261,40 @@ bool smallEnough(const SDL_Vertex* v, size_t n) {
 // Triangles as the renderer can draw them; returns the number of calls made. Cut triangles go
 // to the software renderer one at a time: given together, its shortcut that turns pairs of
 // triangles into rectangles misreads some of the pieces and leaves them out.
+// Where the software renderer's textured triangles are written straight into the frame.
+struct Direct {
+  PixelRows to;
+  SDL_Rect clip;
+  const PixelRows* from;  // the texture's pixels
+  SDL_BlendMode mode;
+};
+
+void geometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int n, const Direct* direct) {
+  if (!direct) {
+    SDL_RenderGeometry(r, t, v, n, nullptr, 0);
+    return;
+  }
+  SDL_RenderFlush(r);  // what SDL has queued lies under these triangles
+  drawTriangles(direct->to, direct->clip, *direct->from, direct->mode, v, n,
+                [&](const SDL_Vertex* own, int count) {
+                  SDL_RenderGeometry(r, t, own, count, nullptr, 0);
+                  SDL_RenderFlush(r);
+                });
+}
+
 int drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, bool software,
-                  std::vector<SDL_Vertex>& scratch) {
+                  std::vector<SDL_Vertex>& scratch, const Direct* direct = nullptr) {
   size_t n = v.size() / 3 * 3;
   if (n == 0) return 0;
   if (!software || smallEnough(v.data(), n)) {
-    SDL_RenderGeometry(r, t, v.data(), int(n), nullptr, 0);
+    geometry(r, t, v.data(), int(n), direct);
     return 1;
   }
   scratch.clear();
   for (size_t i = 0; i < n; i += 3) appendSmall(scratch, v[i], v[i + 1], v[i + 2]);
   int calls = 0;
   for (size_t i = 0; i + 3 <= scratch.size(); i += 3, ++calls)
-    SDL_RenderGeometry(r, t, &scratch[i], 3, nullptr, 0);
+    geometry(r, t, &scratch[i], 3, direct);
   return calls;
 }
 
@@ -292,7 +370,8 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& target, Size design) {
+bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& target, Size design,
+                            SDL_Surface* canvas) {
   if (!(design.width > 0 && design.height > 0)) return false;
   SDL_Renderer* r = renderer_;
   const float sx = float(target.w) / design.width, sy = float(target.h) / design.height;
@@ -315,7 +394,21 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
   std::vector<SDL_Vertex>& batch = batch_;
   batch.clear();
   SDL_Texture* batchTexture = nullptr;
+  Uploaded* batchUploaded = nullptr;
   SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
+  PixelRows canvasRows;
+  if (canvas) {
+    canvasRows = PixelRows{static_cast<uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w,
+                           canvas->h, canvas->format->format == SDL_PIXELFORMAT_ARGB8888};
+  }
+  Direct direct{};
+  auto directFor = [&](Uploaded* up, SDL_BlendMode mode) -> const Direct* {
+    if (!canvas || !up || !up->pixels.pixels) return nullptr;
+    direct =
+        Direct{canvasRows, scissors.empty() ? SDL_Rect{0, 0, target.w, target.h} : scissors.back(),
+               &up->pixels, mode};
+    return &direct;
+  };
   auto setMode = [&](SDL_Texture* t, SDL_BlendMode mode) {
     if (t)
       SDL_SetTextureBlendMode(t, mode);
@@ -325,7 +418,8 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
   auto flush = [&] {
     if (batch.empty()) return;
     setMode(batchTexture, batchMode);
-    calls_ += drawTriangles(r, batchTexture, batch, software_, scratch);
+    calls_ += drawTriangles(r, batchTexture, batch, software_, scratch,
+                            directFor(batchUploaded, batchMode));
     batch.clear();
   };
 
@@ -366,6 +460,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
         auto batchUp = [&](const SDL_Vertex* from, size_t count) {
           if (!batch.empty() && (t != batchTexture || mode != batchMode)) flush();
           batchTexture = t;
+          batchUploaded = up;
           batchMode = mode;
           batch.insert(batch.end(), from, from + count);
         };
@@ -376,7 +471,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
         if (n % 6 != 0) {
           flush();
           setMode(t, mode);
-          calls_ += drawTriangles(r, t, verts, software_, scratch);
+          calls_ += drawTriangles(r, t, verts, software_, scratch, directFor(up, mode));
           break;
         }
         // Quad by quad (a particle system's are one command): upright ones are copied.
@@ -393,7 +488,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
             ++calls_;
           } else {
             one.assign(verts.begin() + ptrdiff_t(q), verts.begin() + ptrdiff_t(q + 6));
-            calls_ += drawTriangles(r, t, one, software_, scratch);
+            calls_ += drawTriangles(r, t, one, software_, scratch, directFor(up, mode));
           }
         }
         break;
@@ -413,8 +508,10 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
         // The picture before the content: what the content may not change is taken from it.
         size_t depth = clips.size() - 1;
         while (snapshots_.size() < 2 * depth + 2) snapshots_.push_back(std::make_unique<Target>());
-        if (!ensureTarget(*snapshots_[2 * depth], target.w + 2, target.h + 2)) return false;
-        copyWhole(target.tex, snapshots_[2 * depth]->tex, target.w, target.h);
+        const Uint32 streaming = canvas ? canvas->format->format : 0;
+        if (!ensureTarget(*snapshots_[2 * depth], target.w + 2, target.h + 2, streaming))
+          return false;
+        snapshot(target, canvas, *snapshots_[2 * depth]);
         SDL_SetRenderTarget(r, target.tex);
         applyScissor();
         break;
@@ -437,9 +534,11 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
         if (!c.inverted) {
           // Keep the content only inside the stencil: take the drawn picture, put the one from
           // before back everywhere, then copy the drawn picture in through the stencil.
-          if (!ensureTarget(*snapshots_[2 * depth + 1], target.w + 2, target.h + 2)) return false;
+          if (!ensureTarget(*snapshots_[2 * depth + 1], target.w + 2, target.h + 2,
+                            canvas ? canvas->format->format : 0))
+            return false;
           source = snapshots_[2 * depth + 1]->tex;
-          copyWhole(target.tex, source, target.w, target.h);
+          snapshot(target, canvas, *snapshots_[2 * depth + 1]);
           SDL_SetRenderTarget(r, target.tex);
           applyScissor();
           SDL_Rect area{1, 1, target.w, target.h};
@@ -486,28 +585,33 @@ void SdlRenderBackend::present(const std::vector<DrawCommand>& commands) {
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
   // Only a clipping node needs the picture as a texture (for its snapshots); any other frame
   // is drawn straight onto the screen, without a whole-screen copy.
+  // Where the software renderer's pixels can be reached, its snapshots are copied from them and
+  // every frame is drawn there.
+  SDL_Surface* canvas = screenSurface();
+  if (canvas && (canvas->w != w || canvas->h != h)) canvas = nullptr;
   bool clipped = std::any_of(commands.begin(), commands.end(), [](const DrawCommand& c) {
     return c.kind == DrawCommand::Kind::ClipBegin;
   });
-  if (!clipped) {
+  if (!clipped || canvas) {
     Target screen;
     screen.w = w;
     screen.h = h;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    draw(commands, screen, Director::getInstance().getWinSize());
+    draw(commands, screen, Director::getInstance().getWinSize(), canvas);
   } else {
     if (!frame_) frame_ = std::make_unique<Target>();
     if (!ensureTarget(*frame_, w, h)) return;
     SDL_SetRenderTarget(renderer_, frame_->tex);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    draw(commands, *frame_, Director::getInstance().getWinSize());
+    draw(commands, *frame_, Director::getInstance().getWinSize(), nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetTextureBlendMode(frame_->tex, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, frame_->tex, nullptr, nullptr);
   }
+  SDL_RenderFlush(renderer_);  // SDL draws what it queued only now
   lastPresentMs_ =
       double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
   SDL_RenderPresent(renderer_);  // waits for the display's refresh with vsync on
@@ -517,13 +621,25 @@ bool SdlRenderBackend::renderToPixels(const std::vector<DrawCommand>& commands, 
                                       int height, std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  if (!picture_) picture_ = std::make_unique<Target>();
-  bool ok = ensureTarget(*picture_, width, height);
+  // Off screen, a picture of the surface's size is drawn on the surface itself.
+  SDL_Surface* canvas = hasScreen_ ? nullptr : screenSurface();
+  if (canvas && (canvas->w != width || canvas->h != height)) canvas = nullptr;
+  bool ok = true;
+  Target onCanvas;
+  Target* into = &onCanvas;
+  if (canvas) {
+    onCanvas.w = width;
+    onCanvas.h = height;
+  } else {
+    if (!picture_) picture_ = std::make_unique<Target>();
+    ok = ensureTarget(*picture_, width, height);
+    into = picture_.get();
+  }
   if (ok) {
-    SDL_SetRenderTarget(renderer_, picture_->tex);
+    SDL_SetRenderTarget(renderer_, into->tex);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    ok = draw(commands, *picture_, Size(float(width), float(height)));
+    ok = draw(commands, *into, Size(float(width), float(height)), canvas);
   }
   if (ok) {
     rgba.assign(size_t(width) * size_t(height) * 4, 0);

@@ -18,7 +18,10 @@ class SdlRenderBackend : public RenderBackend {
   // Draws with `renderer` (not owned; it must outlive this object and support target textures).
   // Frames go to the renderer's default target, the design space stretched over its whole
   // output, each axis on its own (exact fit).
-  explicit SdlRenderBackend(SDL_Renderer* renderer);
+  // `screen`: the surface a software renderer draws its frames into, when it was made on one
+  // (a window's software renderer finds its own). With it the software renderer's turned
+  // pictures are written straight into the pixels, exactly as SDL would write them.
+  explicit SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* screen = nullptr);
   // A software renderer on a surface of its own. It has no screen: present() draws nothing and
   // only renderToPixels() produces pictures. Null (with a log line) if SDL cannot make one.
   static std::shared_ptr<SdlRenderBackend> createOffscreen();
@@ -31,27 +34,36 @@ class SdlRenderBackend : public RenderBackend {
                       std::vector<uint8_t>& rgba) override;
 
   SDL_Renderer* renderer() const { return renderer_; }
-  // How long the last present() took to draw, in milliseconds (for frame timing).
+  // How long the last present() took to draw, in milliseconds, the rasterising of SDL's queued
+  // commands included (for frame timing; the swap is not).
   double lastPresentMillis() const { return lastPresentMs_; }
   // How many geometry and copy calls the last frame took (after batching).
   int lastCallCount() const { return calls_; }
   // Per-texture GPU data lives in the textures; this many are held now.
   size_t textureCount() const { return live_.size(); }
+  // Off: every triangle goes through SDL_RenderGeometry, frames with a clipping node through a
+  // texture of their own (what the direct path must match pixel for pixel). On by default.
+  void setDirectDrawing(bool on) { direct_ = on; }
 
  private:
   struct Target;
   SdlRenderBackend() = default;
-  bool draw(const std::vector<DrawCommand>& commands, Target& target, Size design);
+  bool draw(const std::vector<DrawCommand>& commands, Target& target, Size design,
+            SDL_Surface* canvas);
+  SDL_Surface* screenSurface() const;
+  void snapshot(Target& from, SDL_Surface* canvas, Target& into);
   struct Uploaded;
   Uploaded* textureFor(Texture2D* tex);
-  bool ensureTarget(Target& t, int w, int h);
+  bool ensureTarget(Target& t, int w, int h, Uint32 streamingFormat = 0);
   void copyWhole(SDL_Texture* from, SDL_Texture* to, int w, int h);
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* ownSurface_ = nullptr;  // offscreen: the software renderer's surface
+  SDL_Surface* screen_ = nullptr;      // the surface frames are drawn into, when known
   bool ownRenderer_ = false;
   bool hasScreen_ = true;
   bool software_ = false;  // SDL's software renderer (needs small triangles)
+  bool direct_ = true;     // the software renderer's triangles written here
   std::unique_ptr<Target> frame_, picture_;
   std::vector<std::unique_ptr<Target>> snapshots_;  // one per clipping depth, reused
   std::set<Uploaded*> live_;

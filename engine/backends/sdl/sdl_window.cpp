@@ -170,7 +170,7 @@ int runWindow(Application& app, const WindowOptions& options) {
     Scene* s = director.getRunningScene();
     std::printf("panda-play: %s in a %dx%d window, %s renderer\n",
                 s ? s->layerClassName().c_str() : "no scene", w, h, info.name);
-    printTimes("drawing (commands to the window, before the swap)", drawMs);
+    printTimes("drawing (the frame rasterised, before the swap)", drawMs);
     printTimes("whole frame (timers, actions, drawing, swap)", frameMs);
     std::fflush(stdout);
   }

@@ -1,0 +1,204 @@
+// The software renderer's triangles written straight into the frame against SDL's own drawing
+// of the same commands, pixel for pixel: every scene of the flow (and the room while the soap is
+// rubbed) drawn both ways off screen (over transparency, as screenshots are made) and on a
+// window-sized surface (over black, as frames are shown); and pictures turned to every angle,
+// scaled, tinted, faded, flipped and added.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SceneQuery.h"
+#include "app/Globals.h"
+#include "app/SceneFlow.h"
+#include "engine/backend/director.h"
+#include "engine/engine.h"
+#include "headless/headless.h"
+#include "sdl/sdl_render.h"
+
+namespace {
+
+using pe::DrawCommand;
+using pe::sdl::SdlRenderBackend;
+
+// A software renderer on a 1024x768 surface of its own, as a window's draws.
+struct Screen {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  ~Screen() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  std::vector<uint8_t> pixels() const {
+    std::vector<uint8_t> out(size_t(surface->h) * size_t(surface->w) * 4);
+    for (int y = 0; y < surface->h; ++y)
+      std::memcpy(&out[size_t(y) * size_t(surface->w) * 4],
+                  static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
+                  size_t(surface->w) * 4);
+    return out;
+  }
+};
+
+// Where two pictures differ: "" when they are the same.
+std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width) {
+  if (a.size() != b.size()) return "sizes differ";
+  size_t count = 0, first = a.size();
+  for (size_t i = 0; i < a.size(); i += 4) {
+    if (std::memcmp(&a[i], &b[i], 4) != 0) {
+      if (first == a.size()) first = i;
+      ++count;
+    }
+  }
+  if (count == 0) return "";
+  size_t px = first / 4;
+  return std::to_string(count) + " pixels differ, the first at x " +
+         std::to_string(px % size_t(width)) + ", y " + std::to_string(px / size_t(width));
+}
+
+class DirectDrawingTest : public ::testing::Test {
+ protected:
+  DirectDrawingTest() {
+    pe::headless::Options o;
+    o.clockStart = 1710496800;
+    runtime_ = std::make_unique<pe::headless::Runtime>(o);
+    ResetGlobals();
+    pe::setLogSink([](const std::string&) {});
+    offscreen_ = SdlRenderBackend::createOffscreen();
+  }
+  ~DirectDrawingTest() override {
+    onScreen_.reset();
+    offscreen_.reset();
+    pe::setLogSink({});
+    runtime_.reset();
+    ResetGlobals();
+  }
+
+  // The commands drawn both ways, off screen and on screen; "" when every pixel agrees.
+  std::string compare(const std::vector<DrawCommand>& commands) {
+    if (!offscreen_ || !screen_.renderer) return "no software renderer";
+    if (!onScreen_)
+      onScreen_ = std::make_unique<SdlRenderBackend>(screen_.renderer, screen_.surface);
+    std::vector<uint8_t> sdl, direct;
+    for (bool on : {false, true}) {
+      offscreen_->setDirectDrawing(on);
+      if (!offscreen_->renderToPixels(commands, 1024, 768, on ? direct : sdl)) return "not drawn";
+    }
+    std::string off = difference(sdl, direct, 1024);
+    if (!off.empty()) return "off screen: " + off;
+    for (bool on : {false, true}) {
+      onScreen_->setDirectDrawing(on);
+      onScreen_->present(commands);
+      (on ? direct : sdl) = screen_.pixels();
+    }
+    std::string on = difference(sdl, direct, 1024);
+    return on.empty() ? "" : "on screen: " + on;
+  }
+
+  pe::headless::Runtime& rt() { return *runtime_; }
+
+ private:
+  std::unique_ptr<pe::headless::Runtime> runtime_;
+  std::shared_ptr<SdlRenderBackend> offscreen_;
+  Screen screen_;
+  std::unique_ptr<SdlRenderBackend> onScreen_;
+};
+
+TEST_F(DirectDrawingTest, EverySceneDrawsAsSdlDrawsIt) {
+  const SceneId scenes[] = {SceneId::Splash,
+                            SceneId::Title,
+                            SceneId::Home,
+                            SceneId::MiniGames,
+                            SceneId::Tricks,
+                            SceneId::TricksPlayarea,
+                            SceneId::TricksPlayarea1,
+                            SceneId::FruitPuzzle,
+                            SceneId::Musical,
+                            SceneId::DustRemove,
+                            SceneId::FlipCard,
+                            SceneId::FindCorrectNo,
+                            SceneId::Ant,
+                            SceneId::FindTheDifference,
+                            SceneId::BasketFruit};
+  for (SceneId id : scenes) {
+    SCOPED_TRACE(SceneFlow::name(id));
+    ResetGlobals();
+    pe::Scene* scene = SceneFlow::create(id);
+    auto& director = pe::Director::getInstance();
+    if (director.getRunningScene())
+      director.replaceScene(scene);
+    else
+      director.runWithScene(scene);
+    rt().wait(1.5);
+    EXPECT_EQ(compare(pe::backend::lastFrameCommands()), "");
+  }
+}
+
+// The room while the soap is rubbed over the panda: the dirt clipped by the wiped stencil,
+// lathers of many particles, the turned limbs and buttons.
+TEST_F(DirectDrawingTest, TheWashDrawsAsSdlDrawsIt) {
+  pe::Director::getInstance().runWithScene(SceneFlow::create(SceneId::Home));
+  rt().wait(1);
+  pe::Node* soap =
+      scenequery::findByImage(pe::Director::getInstance().getRunningScene(), "soap.png");
+  ASSERT_NE(soap, nullptr);
+  pe::Rect box = soap->getBoundingBox();
+  pe::Vec2 at = soap->getParent()->convertToWorldSpace(pe::Vec2(box.getMidX(), box.getMidY()));
+  rt().down(at.x, at.y);
+  rt().frames(1);
+  bool clipped = false;
+  for (int f = 0; f < 90; ++f) {
+    double a = f * 6.283185307179586 / 45;
+    rt().move(float(516 + 90 * std::cos(a)), float(200 + 60 * std::sin(a)));
+    rt().frames(1);
+    if (f % 30 == 29) {
+      const auto& commands = pe::backend::lastFrameCommands();
+      for (const DrawCommand& c : commands)
+        clipped = clipped || c.kind == DrawCommand::Kind::ClipBegin;
+      EXPECT_EQ(compare(commands), "") << "frame " << f;
+    }
+  }
+  EXPECT_TRUE(clipped) << "the dirt was never clipped: the wash did not start";
+}
+
+// Pictures at every angle and scale, at fractions of a pixel, tinted, faded, flipped and added,
+// over one another and partly off the edges, inside and outside a scissor.
+TEST_F(DirectDrawingTest, TurnedPicturesDrawAsSdlDrawsThem) {
+  const char* files[] = {"bgMain.png", "soap.png", "particle_bubble.png", "trick-button.png"};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0, 1);
+  pe::RefPtr<pe::Scene> scene(pe::Scene::create());
+  for (int i = 0; i < 120; ++i) {
+    pe::Sprite* s = pe::Sprite::create(files[i % 4]);
+    ASSERT_NE(s, nullptr) << files[i % 4];
+    s->setPosition(unit(rng) * 1100 - 40, unit(rng) * 840 - 40);
+    s->setRotation(i % 5 == 0 ? float(90 * (i % 4)) : unit(rng) * 720 - 360);
+    float scale = i % 4 == 0 ? 0.3f + unit(rng) * 0.4f : 0.2f + unit(rng) * 1.6f;
+    s->setScaleX(scale * (i % 7 == 0 ? -1.0f : 1.0f));
+    s->setScaleY(scale * (0.6f + unit(rng) * 0.8f));
+    s->setFlipX(i % 3 == 0);
+    s->setFlipY(i % 11 == 0);
+    if (i % 2) s->setColor(pe::Color3B{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+    if (i % 3 == 1) s->setOpacity(uint8_t(rng()));
+    scene->addChild(s, i % 9);
+  }
+  pe::RenderContext ctx;
+  pe::visitNode(*scene, ctx, pe::Affine{}, 255);
+  std::vector<DrawCommand> commands = ctx.commands();
+  for (size_t i = 0; i < commands.size(); i += 5) commands[i].additive = true;
+  EXPECT_EQ(compare(commands), "");
+  // The same inside a scissor that cuts through many of them.
+  DrawCommand begin;
+  begin.kind = DrawCommand::Kind::ScissorBegin;
+  begin.scissor = pe::Rect(137.5f, 93.25f, 611, 457);
+  DrawCommand end;
+  end.kind = DrawCommand::Kind::ScissorEnd;
+  commands.insert(commands.begin() + ptrdiff_t(commands.size() / 3), begin);
+  commands.push_back(end);
+  EXPECT_EQ(compare(commands), "");
+}
+
+}  // namespace
