@@ -156,14 +156,20 @@ TEST_F(Playarea1Test, RotateIsOneFingerLanding) {
 }
 
 TEST_F(Playarea1Test, PlayDeadIsTwoFingersSlidingDown) {
-  // Any amount down, any drift sideways.
-  for (Vec2 delta : {Vec2(0, -117), Vec2(0, -1), Vec2(200, -1)}) {
-    SCOPED_TRACE(delta.x);
+  // Any amount down, any drift sideways; up, or only sideways, is wrong.
+  struct Case {
+    Vec2 delta;
+    bool right;
+  };
+  const Case cases[] = {
+      {{0, -117}, true}, {{0, -1}, true}, {{200, -1}, true}, {{0, 50}, false}, {{50, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delta.x * 1000 + c.delta.y);
     open(6);
-    swipe2({439, 322}, delta, 6);
-    EXPECT_TRUE(played("View 7  emotion.mp3"));
+    swipe2({439, 322}, c.delta, 6);
+    EXPECT_EQ(played("View 7  emotion.mp3"), c.right);
     wait(0.35);
-    EXPECT_EQ(corrections(), 0);
+    EXPECT_EQ(corrections(), c.right ? 0 : 1);
   }
   // One finger resting and moving: wrong at its first move, before it lifts.
   open(6);
@@ -176,15 +182,6 @@ TEST_F(Playarea1Test, PlayDeadIsTwoFingersSlidingDown) {
   EXPECT_EQ(corrections(), 1);
   runtime().up(539, 300);
   frames(1);
-  // Two fingers moving up, or only sideways: wrong.
-  for (Vec2 delta : {Vec2(0, 50), Vec2(50, 0)}) {
-    SCOPED_TRACE(delta.y);
-    open(6);
-    swipe2({439, 322}, delta, 6);
-    EXPECT_FALSE(played("View 7  emotion.mp3"));
-    wait(0.35);
-    EXPECT_EQ(corrections(), 1);
-  }
 }
 
 // On a screen the first finger always moves a little before the second lands.
