@@ -15,3 +15,20 @@ ParticleSystem* ParticleEffect::add(Node* parent, const std::string& file, Vec2 
   parent->addChild(p, z);
   return p;
 }
+
+void ParticleEffect::burst(Node* parent, const std::string& file, Vec2 at, int z) {
+  // The newest child at z, if it holds bursts of this file, keeps the drawing order of one
+  // system a burst.
+  ParticleBursts* bursts = nullptr;
+  for (Node* child : parent->getChildren()) {
+    if (child->getLocalZOrder() != z) continue;
+    auto* b = dynamic_cast<ParticleBursts*>(child);
+    bursts = b && b->file() == file ? b : nullptr;
+  }
+  if (!bursts) {
+    bursts = ParticleBursts::create(file);
+    if (!bursts) return;
+    parent->addChild(bursts, z);
+  }
+  bursts->add(Picture::designPoint(at), Picture::designScale());
+}

@@ -900,8 +900,8 @@ void HomeScreen::playSoapSound() {
 }
 
 void HomeScreen::displaySoapParticles() {
-  // Every rub adds a lather of its own; the earlier ones play out and remove themselves.
-  bubbles = ParticleEffect::add(this, "Bathbubbles.plist", soap->getPosition());
+  // Every rub adds a lather of its own; the earlier ones play out and are let go.
+  ParticleEffect::burst(this, "Bathbubbles.plist", soap->getPosition());
 }
 
 void HomeScreen::displayCleanParticles() {

@@ -99,7 +99,6 @@ class HomeScreen : public SceneLayer<HomeScreen> {
   pe::DrawNode* soapStencil = nullptr;
   pe::Sprite* dustSprite = nullptr;
   std::array<pe::Sprite*, kSpotCount> dustSpots{};
-  pe::RefPtr<pe::ParticleSystem> bubbles;  // the newest lather; each removes itself when done
   pe::Sprite* foodPanel = nullptr;
   std::array<pe::Sprite*, kFruitCount> fruitPieces{};  // index n - 1
   std::array<pe::Sprite*, kFruitCount> fruitIcons{};

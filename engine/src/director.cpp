@@ -12,6 +12,7 @@
 #include "engine/backend/render.h"
 #include "engine/backend/scheduler.h"
 #include "engine/backend/touch.h"
+#include "engine/sprite.h"
 #include "time_step.h"
 
 namespace pe {
@@ -274,6 +275,7 @@ void Director::applyPendingScene() {
     if (RefPtr<Scene> old = running_) {
       old->onExit();
       old->cleanup();
+      sceneLeft_ = true;
     }
     running_ = next;
     running_->onEnter();
@@ -288,6 +290,7 @@ void Director::finishTransition() {
   if (out) {
     out->onExit();
     out->cleanup();
+    sceneLeft_ = true;
   }
 }
 
@@ -357,6 +360,12 @@ void Director::mainLoop(float dtIn) {
   drawScene(*lastFrame_);
   if (RenderBackend* b = renderBackend()) b->present(lastFrame_->commands());
   drainAutoreleasePool();
+  if (sceneLeft_) {
+    // The scene that went has let go of its pictures: keep only the most recent few that
+    // nothing shows, so a visit of every scene does not keep every picture.
+    sceneLeft_ = false;
+    TextureCache::getInstance().trim(TextureCache::kUnshownBytesKept);
+  }
 }
 
 double Director::getTotalTime() const { return time_; }

@@ -20,6 +20,7 @@
 #include <map>
 #include <numbers>
 
+#include "engine/backend/base.h"
 #include "engine/backend/render.h"
 #include "engine/base.h"
 #include "engine/files.h"
@@ -201,6 +202,8 @@ ParticleSystem* ParticleSystem::create(const ParticleDescription& d) {
   return p;
 }
 
+void restartParticleSeeds() { gSystemCounter = 0; }
+
 ParticleSystem::ParticleSystem() : rng_(0x853C49E6748FEA9Bull ^ gSystemCounter.fetch_add(1)) {
   setAnchorPoint(Vec2(0, 0));
 }
@@ -371,6 +374,54 @@ void ParticleSystem::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t
     for (int i : kOrder) *out++ = Vertex{corners[i], uvs[i], color};
   }
   ctx.addKeptTriangles(texture_.get(), quads_, desc_.blendAdditive);
+}
+
+ParticleBursts* ParticleBursts::create(const std::string& plistFile) {
+  auto d = ParticleDescription::load(plistFile);
+  if (!d) return nullptr;
+  auto* b = new ParticleBursts();
+  b->desc_ = *d;
+  b->file_ = plistFile;
+  b->autorelease();
+  return b;
+}
+
+void ParticleBursts::add(Vec2 position, Vec2 scale) {
+  // Made as the system would be made, so it takes the same place in the emitters' seeds.
+  RefPtr<ParticleSystem> s(ParticleSystem::create(desc_));
+  s->setPositionType(ParticleSystem::PositionType::Grouped);
+  s->setScale(scale.x, scale.y);
+  s->setPosition(position);
+  bursts_.push_back(std::move(s));
+}
+
+size_t ParticleBursts::getParticleCount() const {
+  size_t n = 0;
+  for (const auto& b : bursts_) n += b->getParticleCount();
+  return n;
+}
+
+void ParticleBursts::onEnter() {
+  Node::onEnter();
+  // One timer for every burst, stepped as each one's own would step it.
+  schedule([this](float dt) { update(dt); }, "ParticleBursts::update", 0);
+}
+
+void ParticleBursts::update(float dt) {
+  for (const auto& b : bursts_) b->update(dt);
+  std::erase_if(bursts_, [](const RefPtr<ParticleSystem>& b) {
+    return !b->isActive() && b->getParticleCount() == 0;
+  });
+}
+
+// Each burst as its own node would be drawn: placed in this node's parent (this node sits at its
+// origin), at full strength of the parent's opacity.
+void ParticleBursts::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) {
+  for (const auto& b : bursts_) {
+    if (!b->isVisible()) continue;
+    b->draw(ctx, nodeToWorld * b->nodeToParentTransform(),
+            uint8_t((unsigned(b->getOpacity()) * opacity + 127) / 255));
+  }
 }
 
 }  // namespace pe

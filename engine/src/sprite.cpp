@@ -1,6 +1,10 @@
 // Textures (sizes from the PNG header, pixels on first use), the texture cache and sprites.
 #include "engine/sprite.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/backend/png.h"
 #include "engine/backend/render.h"
 #include "engine/files.h"
@@ -55,6 +59,12 @@ const std::vector<uint8_t>& Texture2D::pixels() {
   return pixels_;
 }
 
+void Texture2D::releasePixels() {
+  if (path_.empty()) return;
+  pixelsLoaded_ = false;
+  std::vector<uint8_t>().swap(pixels_);
+}
+
 TextureCache& TextureCache::getInstance() {
   static auto* c = new TextureCache();
   return *c;
@@ -62,12 +72,16 @@ TextureCache& TextureCache::getInstance() {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
   auto it = textures_.find(name);
-  if (it != textures_.end()) return it->second.get();
+  if (it != textures_.end()) {
+    asked_[name] = ++asks_;
+    return it->second.get();
+  }
   std::string where = FileUtils::getInstance().getResourceRoot() + "/" + name;
   if (broken_.count(where)) return nullptr;
   Texture2D* t = Texture2D::createFromFile(name);
   if (t) {
     textures_.emplace(name, t);
+    asked_[name] = ++asks_;
   } else {
     broken_.insert(std::move(where));
   }
@@ -75,7 +89,28 @@ Texture2D* TextureCache::addImage(const std::string& name) {
 }
 
 // Only the cache's hold goes: sprites showing a texture keep theirs.
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+  textures_.clear();
+  asked_.clear();
+}
+
+void TextureCache::trim(size_t bytes) {
+  std::vector<std::pair<uint64_t, std::string>> unshown;
+  size_t total = 0;
+  for (const auto& [name, t] : textures_) {
+    if (t->referenceCount() > 1) continue;  // a node shows it
+    total += size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4;
+    unshown.emplace_back(asked_[name], name);
+  }
+  std::sort(unshown.begin(), unshown.end());
+  for (const auto& [when, name] : unshown) {
+    if (total <= bytes) break;
+    const Texture2D* t = textures_[name].get();
+    total -= size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4;
+    textures_.erase(name);
+    asked_.erase(name);
+  }
+}
 
 Sprite* Sprite::create() {
   auto* s = new Sprite();

@@ -431,6 +431,17 @@ TEST_F(DrawingTest, RenderTextureSavesThePictureWithAlphaTheRightWayUp) {
   EXPECT_LT(p.at(62, 10).a, 30);
 }
 
+// Drawn once, a picture from a file lives in the back end alone.
+TEST_F(DrawingTest, ADrawnPictureKeepsNoPixelsOfItsOwn) {
+  RefPtr<Sprite> s(Sprite::create("marker.png"));
+  ASSERT_NE(s, nullptr);
+  s->setPosition(100, 100);
+  Picture p = draw(s.get());
+  EXPECT_FALSE(s->getTexture()->holdsPixels());
+  Picture again = draw(s.get());
+  EXPECT_EQ(p.rgba, again.rgba);
+}
+
 TEST_F(DrawingTest, TexturesAndTheBackEndMayGoInEitherOrder) {
   RefPtr<Sprite> keep(Sprite::create("marker.png"));
   keep->setPosition(32, 24);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "engine/backend/base.h"
+#include "engine/backend/director.h"
 #include "engine/backend/render.h"
 #include "engine/director.h"
 #include "engine/particles.h"
@@ -349,6 +351,71 @@ TEST_F(ParticleTest, EachSystemHasItsOwnSequence) {
   ASSERT_FALSE(pa.empty());
   ASSERT_EQ(pa.size(), pb.size());
   EXPECT_NE(pa, pb);
+}
+
+// Bursts show what a new grouped, self-removing system at each place would show: the same
+// quads, colours and order at every frame (turning, fading particles, bursts begun one a
+// frame under a moved and scaled parent), and nothing is left once all have played out.
+TEST_F(ParticleTest, BurstsDrawWhatASystemAtEachPlaceWouldDraw) {
+  using Frames = std::vector<std::vector<pe::Vertex>>;
+  pe::ParticleBursts* bursts = nullptr;
+  pe::Node* parent = nullptr;
+  size_t most = 0;
+  auto run = [&](bool asBursts) {
+    pe::restartParticleSeeds();
+    pe::Scene* scene = pe::Scene::create();
+    parent = pe::Node::create();
+    parent->setPosition(30, 20);
+    parent->setScale(1.5f);
+    scene->addChild(parent);
+    pe::Director::getInstance().replaceScene(scene);
+    rt_.frames(1);
+    if (asBursts) {
+      bursts = pe::ParticleBursts::create("particle_sparkle.plist");
+      parent->addChild(bursts);
+    }
+    Frames frames;
+    for (int f = 0; f < 90; ++f) {
+      if (f < 40) {
+        pe::Vec2 at(100 + 7.3f * float(f), 200 + 3.1f * float(f)), scale(0.8f, 1.2f);
+        if (asBursts) {
+          bursts->add(at, scale);
+        } else {
+          ParticleSystem* p = ParticleSystem::create("particle_sparkle.plist");
+          p->setPositionType(ParticleSystem::PositionType::Grouped);
+          p->setAutoRemoveOnFinish(true);
+          p->setScale(scale.x, scale.y);
+          p->setPosition(at);
+          parent->addChild(p);
+        }
+      }
+      rt_.frames(1);
+      if (asBursts) most = std::max(most, bursts->getBurstCount());
+      frames.emplace_back();
+      for (const auto& cmd : pe::backend::lastFrameCommands())
+        for (const pe::Vertex& v : cmd.triangles()) frames.back().push_back(v);
+    }
+    return frames;
+  };
+  Frames systems = run(false);
+  Frames together = run(true);
+  ASSERT_EQ(systems.size(), together.size());
+  size_t drawn = 0;
+  for (size_t f = 0; f < systems.size(); ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_EQ(systems[f].size(), together[f].size());
+    for (size_t i = 0; i < systems[f].size(); ++i) {
+      const pe::Vertex &a = systems[f][i], &b = together[f][i];
+      ASSERT_TRUE(a.pos == b.pos && a.uv == b.uv && a.color == b.color) << "vertex " << i;
+    }
+    drawn += systems[f].size();
+  }
+  EXPECT_GT(drawn, 1000u);
+  EXPECT_GT(most, 10u);
+  rt_.wait(3);
+  EXPECT_EQ(bursts->getBurstCount(), 0u);
+  EXPECT_EQ(bursts->getParticleCount(), 0u);
+  EXPECT_EQ(parent->getChildrenCount(), 1u);  // the bursts' node stays for the next rub
 }
 
 }  // namespace

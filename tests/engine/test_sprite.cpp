@@ -172,6 +172,41 @@ TEST_F(SpriteTest, RemovingAllTexturesKeepsThoseStillShownAlive) {
   EXPECT_EQ(TextureCache::getInstance().count(), 1u);
 }
 
+// What nothing shows goes, least recently asked for first; what a node shows stays whatever
+// the bound; what is kept is within it.
+TEST_F(SpriteTest, TrimmingLetsGoOfUnshownPicturesOldestFirst) {
+  image("shown.png", 10, 10);  // 400 bytes decoded each
+  image("old.png", 10, 10);
+  image("recent.png", 10, 10);
+  RefPtr<Sprite> s(Sprite::create("shown.png"));
+  TextureCache& cache = TextureCache::getInstance();
+  Texture2D* old = cache.addImage("old.png");
+  cache.addImage("recent.png");
+  cache.addImage("old.png");  // asked again: now the more recent
+  drainAutoreleasePool();
+  cache.trim(400);
+  EXPECT_EQ(cache.count(), 2u);
+  EXPECT_EQ(cache.addImage("old.png"), old);  // "recent.png" went
+  cache.trim(0);
+  EXPECT_EQ(cache.count(), 1u);
+  EXPECT_EQ(cache.addImage("shown.png"), s->getTexture());
+  cache.removeAllTextures();
+}
+
+// A picture from a file is kept once: released, it decodes again when asked; one made in
+// memory keeps its pixels, having nowhere else to come from.
+TEST_F(SpriteTest, ReleasedPixelsOfAFileDecodeAgain) {
+  image("px.png", 4, 3, 9);
+  RefPtr<Texture2D> file(Texture2D::createFromFile("px.png"));
+  ASSERT_EQ(file->pixels().size(), 48u);
+  file->releasePixels();
+  EXPECT_FALSE(file->holdsPixels());
+  EXPECT_EQ(file->pixels()[2], 9);
+  RefPtr<Texture2D> made(Texture2D::createFromPixels(2, 1, std::vector<uint8_t>(8, 7)));
+  made->releasePixels();
+  EXPECT_TRUE(made->holdsPixels());
+}
+
 TEST(Png, WriteRefusesAWrongSizedBufferAndLeavesNoFile) {
   std::string path = (testfolder::ofTest() / "refused.png").string();
   LogRecorder log;

@@ -35,12 +35,14 @@ class HomeCareTest : public HomeTest {
     frames(1);
   }
   int counter(int k) { return dustSpot(k)->getTag(); }
-  int lathers() {
-    int n = 0;
-    for (pe::Node* child : home()->getChildren())
-      n += dynamic_cast<pe::ParticleSystem*>(child) != nullptr;
-    return n;
+  // The lathers playing, oldest first (each rub's, drawn together).
+  std::vector<pe::ParticleSystem*> latherList() {
+    std::vector<pe::ParticleSystem*> out;
+    for (auto* bursts : nodesOf<pe::ParticleBursts>(home()))
+      for (const auto& b : bursts->getBursts()) out.push_back(b.get());
+    return out;
   }
+  int lathers() { return int(latherList().size()); }
 };
 
 TEST_F(HomeCareTest, FeedingTwoFruitsRaisesTheEnergyByFourAndUsesThemUp) {
@@ -200,7 +202,7 @@ TEST_F(HomeCareTest, EveryRubAddsALatherThatRemovesItselfWhenDone) {
   rubOver(spot);
   rubOver(spot);
   EXPECT_EQ(lathers(), 2);
-  EXPECT_EQ(nodesOf<pe::ParticleSystem>().back()->getPosition(), soap()->getPosition());  // newest
+  EXPECT_EQ(latherList().back()->getPosition(), soap()->getPosition());  // newest
 }
 
 // The routing steps do not exclude one another: a touch on a spot over the panda marks that spot

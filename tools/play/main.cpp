@@ -25,12 +25,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: panda-play [--resources DIR] [--store FILE] [--size WxH] [--software]\n"
-    "                  [--scene NAME] [--bench-frames N] [--frames N] [--log]\n"
+    "                  [--scene NAME] [--bench-frames N] [--frames N] [--tour S] [--log]\n"
     "                  [--record FILE [--seed N]]\n"
     "  --scene NAME        start at a scene (splash, title, home, minigames, tricks, ... or its\n"
     "                      class name) instead of the splash screen\n"
     "  --bench-frames N    run N frames, print the drawing times and quit\n"
     "  --frames N          quit once N frames are shown (--frames 1: time the start)\n"
+    "  --tour S            show every scene in turn for S seconds each, then quit (the\n"
+    "                      peak memory of a visit of every scene)\n"
     "  --log               print the game's debug log on standard error\n"
     "  --record FILE       write what is played as a panda-sim script that replays it (the\n"
     "                      game then draws its random numbers from the simulator's generator)\n"
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
   pe::sdl::WindowOptions options;
   std::string resources, store, record;
   bool haveScene = false, showLog = false, haveSeed = false;
+  int tourFrames = 0;
   uint64_t seed = 0;
   SceneId scene = SceneId::Splash;
   for (int i = 1; i < argc; ++i) {
@@ -120,6 +123,13 @@ int main(int argc, char** argv) {
       std::string v = value();
       if (!findScene(v, scene)) usageError("no scene called \"" + v + "\"");
       haveScene = true;
+    } else if (arg == "--tour") {
+      std::string v = value();
+      char* end = nullptr;
+      double seconds = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || !(seconds >= 0.1 && seconds <= 3600))
+        usageError("--tour needs seconds from 0.1 to 3600, not \"" + v + "\"");
+      tourFrames = int(seconds * 60 + 0.5);
     } else if (arg == "--bench-frames" || arg == "--frames") {
       std::string v = value();
       char* end = nullptr;
@@ -164,6 +174,18 @@ int main(int argc, char** argv) {
     options.afterFirstFrame = [scene, &recorder, recording = !record.empty()] {
       if (recording) recorder.scene(SceneFlow::name(scene));
       pe::Director::getInstance().replaceScene(SceneFlow::create(scene));
+    };
+  }
+
+  if (tourFrames > 0) {
+    // Scene k from frame k * tourFrames + 1 on; quit once the last has had its time.
+    const int scenes = int(SceneFlow::rows().size());
+    options.quitAfterFrames = scenes * tourFrames + 1;
+    options.frameStarts = [tourFrames, then = std::move(options.frameStarts)](int frame) {
+      if (then) then(frame);
+      if ((frame - 1) % tourFrames == 0 && (frame - 1) / tourFrames < int(SceneFlow::rows().size()))
+        pe::Director::getInstance().replaceScene(
+            SceneFlow::rows()[size_t((frame - 1) / tourFrames)].create());
     };
   }
 

@@ -144,6 +144,7 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
   Uploaded* result = u.get();
   live_.insert(result);
   data[this] = std::move(u);
+  tex->releasePixels();  // kept once: SDL's copy is the picture from now on
   return result;
 }
 

@@ -142,6 +142,7 @@ class Director {
   RefPtr<Scene> running_, pending_;
   RefPtr<TransitionScene> transition_, pendingTransition_;
   RefPtr<Scene> outgoing_;
+  bool sceneLeft_ = false;  // a scene went this frame: its pictures may be let go
   SceneObserver sceneObserver_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<ActionManager> actions_;

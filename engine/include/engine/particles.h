@@ -34,6 +34,8 @@ struct ParticleDescription {
   static std::optional<ParticleDescription> parse(const std::string& data, std::string& error);
 };
 
+class ParticleBursts;
+
 class ParticleSystem : public Node {
  public:
   // Free: particles move in the world once emitted; Grouped: they live in the emitter's space.
@@ -77,7 +79,36 @@ class ParticleSystem : public Node {
   float elapsed_ = 0, emitCounter_ = 0;
   uint64_t rng_;  // a small permuted congruential generator: cheap to start, one per system
   std::shared_ptr<std::vector<Vertex>> quads_;  // the last frame's, refilled once it is free
+  friend class ParticleBursts;
 };
 using ParticleSystemQuad = ParticleSystem;
+
+// Grouped systems of one description, each played once from a place of its own, stepped and
+// drawn by one node: pixel for pixel what a new self-removing system at each place would show,
+// without a node and a timer for each (the wash's lathers, one a rub). Bursts draw in the
+// order they began; this node stays at its parent's origin.
+class ParticleBursts : public Node {
+ public:
+  static ParticleBursts* create(const std::string& plistFile);  // null if the file is bad
+  const char* className() const override { return "ParticleBursts"; }
+  const std::string& file() const { return file_; }
+  // A burst placed as a system of its own would be: at `position`, scaled by `scale`.
+  void add(Vec2 position, Vec2 scale);
+  size_t getBurstCount() const { return bursts_.size(); }
+  // Each burst as the system it plays (its place, its particles), oldest first.
+  const std::vector<RefPtr<ParticleSystem>>& getBursts() const { return bursts_; }
+  size_t getParticleCount() const;
+  void onEnter() override;
+
+ protected:
+  void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
+
+ private:
+  ParticleBursts() { setAnchorPoint(Vec2(0, 0)); }
+  void update(float dt);
+  ParticleDescription desc_;
+  std::string file_;
+  std::vector<RefPtr<ParticleSystem>> bursts_;
+};
 
 }  // namespace pe

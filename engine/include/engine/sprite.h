@@ -28,6 +28,10 @@ class Texture2D : public Ref {
   int getPixelsHigh() const { return height_; }
   // RGBA pixels (loaded from the file on first use); empty if the file cannot be decoded.
   const std::vector<uint8_t>& pixels();
+  // For back ends, once they hold the picture themselves: a file's pixels are let go (decoded
+  // again if asked for); a picture made in memory keeps its own, having nowhere else to come from.
+  void releasePixels();
+  bool holdsPixels() const { return !pixels_.empty(); }
   // Back-end data kept with the texture (a GPU texture, say), released with it.
   struct BackendData {
     virtual ~BackendData() = default;
@@ -52,9 +56,16 @@ class TextureCache {
   Texture2D* addImage(const std::string& name);  // null when the image cannot be loaded
   void removeAllTextures();
   size_t count() const { return textures_.size(); }
+  // Lets go of pictures only the cache holds (nothing shows them), least recently asked for
+  // first, until those left take at most `bytes` decoded. The director trims to this after
+  // every scene change.
+  void trim(size_t bytes);
+  static constexpr size_t kUnshownBytesKept = size_t(8) << 20;
 
  private:
   std::map<std::string, RefPtr<Texture2D>> textures_;
+  std::map<std::string, uint64_t> asked_;  // when each was last asked for
+  uint64_t asks_ = 0;
   std::set<std::string> broken_;  // resources folder + "/" + name
 };
 

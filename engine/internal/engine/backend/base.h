@@ -41,4 +41,8 @@ class ScriptedRandom {
 using ClockSource = std::function<WallTime()>;
 void setClockSource(ClockSource source);  // empty restores the system clock
 
+// Particle systems seed their own generators from a count of systems made; this starts the
+// count over, so two runs of a test emit the same particles.
+void restartParticleSeeds();
+
 }  // namespace pe
