@@ -1,5 +1,7 @@
 # Installs, from Debian's packages, what building and testing the game needs and is missing.
-# Sourced by scripts/test and scripts/play.
+# Sourced by scripts/test, scripts/play and scripts/web. The web page's own C libraries are built
+# from Debian's sources by scripts/web-deps (autoconf, automake and libtool make libplist's
+# configure script, as Debian's own build does).
 panda_packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -8,6 +10,7 @@ panda_packages=(
   python3 python3-pil xvfb xauth
   openjdk-17-jdk-headless
   clang libclang-rt-dev
+  emscripten chromium python3-websocket autoconf automake libtool dpkg-dev
 )
 # What bench/run needs on top: SDL's own test programs (testsprite2, to set our sprites beside).
 panda_bench_packages=(libsdl2-tests)

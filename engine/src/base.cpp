@@ -3,6 +3,7 @@
 
 #include <stdlib.h>  // arc4random
 #include <time.h>
+#include <unistd.h>  // getentropy, where there is no arc4random
 
 #include <algorithm>
 #include <cmath>
@@ -161,10 +162,29 @@ RandomSource& randomSource() {
 }
 }  // namespace
 
+namespace {
+#if defined(__EMSCRIPTEN__)
+// The browser's C library has no arc4random; getentropy draws from the browser's cryptographic
+// source (the same contract: uniform 32-bit values), a batch at a time.
+uint32_t systemRandom() {
+  static uint32_t batch[64];
+  static size_t left = 0;
+  if (left == 0) {
+    if (getentropy(batch, sizeof batch) != 0)
+      return uint32_t(std::rand()) ^ (uint32_t(std::rand()) << 16);
+    left = 64;
+  }
+  return batch[--left];
+}
+#else
+uint32_t systemRandom() { return arc4random(); }
+#endif
+}  // namespace
+
 uint32_t random32() {
   auto& s = randomSource();
   if (s) return s();
-  return arc4random();
+  return systemRandom();
 }
 
 void setRandomSource(RandomSource source) { randomSource() = std::move(source); }

@@ -1,0 +1,426 @@
+// Command lists drawn with WebGL. Consecutive triangles of one texture and blend mode go in one
+// draw call. A clipping node draws its stencil into the stencil buffer only (one level deeper
+// inside the clip around it), its content where the level matches, and takes its stencil out
+// again at its end, so clips nest. Scissors are GL scissors, each inside the one around it.
+#include "web/web_render.h"
+
+#include <GLES2/gl2.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/sprite.h"
+
+namespace pe::web {
+
+struct WebGlRenderBackend::Uploaded : Texture2D::BackendData {
+  GLuint tex = 0;
+  WebGlRenderBackend* owner = nullptr;  // null once the back end has gone
+  ~Uploaded() override {
+    if (owner) {
+      owner->live_.erase(this);
+      glDeleteTextures(1, &tex);
+    }
+  }
+};
+
+namespace {
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+uniform vec2 uScale;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+})";
+
+// uThreshold: stencil pixels count with alpha above it (1 or more: every covered pixel).
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uTex;
+uniform float uThreshold;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  vec4 c = texture2D(uTex, vUv) * vColor;
+  if (uThreshold < 1.0 && c.a <= uThreshold) discard;
+  gl_FragColor = c;
+})";
+
+GLuint compile(GLenum kind, const char* source) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[512] = {};
+    glGetShaderInfoLog(s, sizeof info, nullptr, info);
+    log("WebGL shader not compiled: %s", info);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+enum Attr { kPos = 0, kUv = 1, kColor = 2 };
+
+}  // namespace
+
+WebGlRenderBackend::WebGlRenderBackend() {
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs) return;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glBindAttribLocation(p, kPos, "aPos");
+  glBindAttribLocation(p, kUv, "aUv");
+  glBindAttribLocation(p, kColor, "aColor");
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    log("WebGL program not linked");
+    glDeleteProgram(p);
+    return;
+  }
+  program_ = p;
+  uScale_ = glGetUniformLocation(p, "uScale");
+  uThreshold_ = glGetUniformLocation(p, "uThreshold");
+  glUseProgram(p);
+  glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+  glGenBuffers(1, &buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glEnableVertexAttribArray(kPos);
+  glEnableVertexAttribArray(kUv);
+  glEnableVertexAttribArray(kColor);
+  glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex),
+                        reinterpret_cast<void*>(offsetof(GlVertex, x)));
+  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex),
+                        reinterpret_cast<void*>(offsetof(GlVertex, u)));
+  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlVertex),
+                        reinterpret_cast<void*>(offsetof(GlVertex, r)));
+  // Untextured triangles sample one white texel.
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glEnable(GL_BLEND);
+}
+
+WebGlRenderBackend::~WebGlRenderBackend() {
+  // Textures may outlive the back end: their data forgets it now, and frees nothing later.
+  for (Uploaded* u : live_) {
+    glDeleteTextures(1, &u->tex);
+    u->tex = 0;
+    u->owner = nullptr;
+  }
+  live_.clear();
+  if (white_) glDeleteTextures(1, &white_);
+  if (buffer_) glDeleteBuffers(1, &buffer_);
+  if (program_) glDeleteProgram(program_);
+}
+
+WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
+  auto& data = tex->backendData();
+  auto it = data.find(this);
+  if (it != data.end()) {
+    auto* u = static_cast<Uploaded*>(it->second.get());
+    if (u->owner == this && u->tex) return u;
+    data.erase(it);  // left by an earlier back end at this address
+  }
+  const std::vector<uint8_t>& px = tex->pixels();
+  int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
+  if (px.size() != size_t(w) * size_t(h) * 4) return nullptr;  // undecodable: already logged
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // Pictures of any size: no mipmaps, clamped at the edges (as WebGL 1 requires).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (glGetError() != GL_NO_ERROR) {
+    const std::string& name = tex->getName().empty() ? "(picture in memory)" : tex->getName();
+    if (reported_.insert(name).second) log("Cannot draw %s (%dx%d) with WebGL", name.c_str(), w, h);
+    glDeleteTextures(1, &t);
+    return nullptr;
+  }
+  auto u = std::make_unique<Uploaded>();
+  u->tex = t;
+  u->owner = this;
+  Uploaded* result = u.get();
+  live_.insert(result);
+  data[this] = std::move(u);
+  return result;
+}
+
+namespace {
+
+struct Clip {
+  bool inverted = false;
+  bool collecting = true;  // the stencil's commands are being gathered
+  int nested = 0;          // clipping nodes inside the stencil (their geometry counts too)
+  int level = 0;           // the stencil level around this clip
+  float threshold = 1;
+  std::vector<Vertex> stencil;
+  std::vector<Texture2D*> textures;  // one per stencil triangle
+};
+
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+Box intersect(const Box& a, const Box& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return Box{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targetW, int targetH,
+                              Size design) {
+  if (!program_ || !(design.width > 0 && design.height > 0)) return;
+  glUseProgram(program_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glViewport(0, 0, targetW, targetH);
+  glUniform2f(uScale_, 2.0f / design.width, 2.0f / design.height);
+  glUniform1f(uThreshold_, 1.0f);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const float sx = float(targetW) / design.width, sy = float(targetH) / design.height;
+  calls_ = 0;
+
+  std::vector<GlVertex>& batch = batch_;
+  batch.clear();
+  GLuint batchTexture = 0;
+  bool batchAdditive = false;
+  auto setBlend = [](bool additive) {
+    // Straight alpha as the pictures are; additive light keeps the alpha below.
+    if (additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  };
+  auto drawBatch = [&] {
+    if (batch.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture);
+    setBlend(batchAdditive);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(GlVertex)), batch.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
+    ++calls_;
+    batch.clear();
+  };
+  auto append = [&](const std::vector<Vertex>& vs, GLuint tex, bool additive) {
+    if (!batch.empty() && (tex != batchTexture || additive != batchAdditive)) drawBatch();
+    batchTexture = tex;
+    batchAdditive = additive;
+    size_t n = vs.size() / 3 * 3;
+    for (size_t i = 0; i < n; ++i) {
+      const Vertex& v = vs[i];
+      batch.push_back(
+          GlVertex{v.pos.x, v.pos.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+    }
+  };
+
+  std::vector<Box> scissors;  // each already inside the one below
+  auto applyScissor = [&] {
+    if (scissors.empty()) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    const Box& b = scissors.back();
+    glScissor(b.x, b.y, b.w, b.h);
+  };
+  std::vector<Clip> clips;
+  int level = 0;  // where content may draw: stencil value equal to this (0: everywhere)
+  auto contentTest = [&] {
+    if (level == 0 && clips.empty()) {
+      glDisable(GL_STENCIL_TEST);
+      return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, level, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  };
+  // The stencil's triangles step the level by one where it is `from`.
+  auto stencilPass = [&](Clip& c, int from, GLenum op) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, from, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, op);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUniform1f(uThreshold_, c.threshold);
+    std::vector<Vertex> one(3);
+    for (size_t t = 0; t < c.textures.size(); ++t) {
+      std::copy(c.stencil.begin() + ptrdiff_t(t * 3), c.stencil.begin() + ptrdiff_t(t * 3 + 3),
+                one.begin());
+      Uploaded* up = c.textures[t] ? textureFor(c.textures[t]) : nullptr;
+      append(one, up ? up->tex : white_, false);
+    }
+    drawBatch();
+    glUniform1f(uThreshold_, 1.0f);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  };
+
+  for (const DrawCommand& cmd : commands) {
+    Clip* gathering = !clips.empty() && clips.back().collecting ? &clips.back() : nullptr;
+    if (cmd.kind != DrawCommand::Kind::Triangles) drawBatch();
+    switch (cmd.kind) {
+      case DrawCommand::Kind::Triangles: {
+        const std::vector<Vertex>& triangles = cmd.triangles();
+        if (triangles.size() < 3) break;
+        if (gathering) {
+          size_t n = triangles.size() / 3 * 3;
+          gathering->stencil.insert(gathering->stencil.end(), triangles.begin(),
+                                    triangles.begin() + ptrdiff_t(n));
+          gathering->textures.insert(gathering->textures.end(), n / 3, cmd.texture);
+          break;
+        }
+        if (!scissors.empty() && (scissors.back().w <= 0 || scissors.back().h <= 0)) break;
+        GLuint t = white_;
+        if (cmd.texture) {
+          Uploaded* up = textureFor(cmd.texture);
+          if (!up) break;
+          t = up->tex;
+        }
+        append(triangles, t, cmd.additive);
+        break;
+      }
+      case DrawCommand::Kind::ClipBegin:
+        if (gathering) {
+          ++gathering->nested;
+        } else {
+          Clip c;
+          c.inverted = cmd.inverted;
+          c.level = level;
+          c.threshold = cmd.alphaThreshold;
+          clips.push_back(std::move(c));
+        }
+        break;
+      case DrawCommand::Kind::ClipContent: {
+        if (!gathering || gathering->nested > 0) break;
+        gathering->collecting = false;
+        if (level >= 255) break;  // deeper than the stencil counts: no clipping
+        stencilPass(*gathering, level, GL_INCR);
+        if (!gathering->inverted) ++level;
+        contentTest();
+        applyScissor();
+        break;
+      }
+      case DrawCommand::Kind::ClipEnd: {
+        if (clips.empty()) break;
+        if (gathering) {
+          if (gathering->nested > 0) {
+            --gathering->nested;
+            break;
+          }
+          clips.pop_back();  // no content marker: nothing was drawn
+          contentTest();
+          break;
+        }
+        Clip c = std::move(clips.back());
+        clips.pop_back();
+        if (c.level < 255) stencilPass(c, c.level + 1, GL_DECR);
+        level = c.level;
+        contentTest();
+        break;
+      }
+      case DrawCommand::Kind::ScissorBegin: {
+        if (gathering) break;
+        const Rect& s = cmd.scissor;
+        int x0 = int(std::lround(s.getMinX() * sx)), x1 = int(std::lround(s.getMaxX() * sx));
+        int y0 = int(std::lround(s.getMinY() * sy)), y1 = int(std::lround(s.getMaxY() * sy));
+        Box b{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        b = intersect(b, Box{0, 0, targetW, targetH});
+        if (!scissors.empty()) b = intersect(b, scissors.back());
+        scissors.push_back(b);
+        applyScissor();
+        break;
+      }
+      case DrawCommand::Kind::ScissorEnd:
+        if (gathering || scissors.empty()) break;
+        scissors.pop_back();
+        applyScissor();
+        break;
+    }
+  }
+  drawBatch();
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+}
+
+void WebGlRenderBackend::present(const std::vector<DrawCommand>& commands) {
+  if (bufferW_ <= 0 || bufferH_ <= 0) return;
+  double start = emscripten_get_now();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClearStencil(0);
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  draw(commands, bufferW_, bufferH_, Director::getInstance().getWinSize());
+  lastPresentMs_ = emscripten_get_now() - start;
+}
+
+bool WebGlRenderBackend::renderToPixels(const std::vector<DrawCommand>& commands, int width,
+                                        int height, std::vector<uint8_t>& rgba) {
+  if (!program_ || width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
+  GLuint fb = 0, color = 0, stencil = 0;
+  glGenFramebuffers(1, &fb);
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &stencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    draw(commands, width, height, Size(float(width), float(height)));
+    std::vector<uint8_t> up(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
+    // GL reads bottom row first; the engine's pictures are top row first.
+    rgba.resize(up.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+      std::copy_n(&up[size_t(height - 1 - y) * row], row, &rgba[size_t(y) * row]);
+  } else {
+    log("Cannot draw a %dx%d picture off screen with WebGL", width, height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteRenderbuffers(1, &stencil);
+  glDeleteTextures(1, &color);
+  glDeleteFramebuffers(1, &fb);
+  return ok;
+}
+
+}  // namespace pe::web
