@@ -193,9 +193,12 @@ WebStore::WebStore(std::string name, std::function<void(const std::string&)> not
   }
 }
 
+// One line, where the player can see it (the page's notice), else in the log.
 void WebStore::say(const std::string& line) {
-  log("%s", line.c_str());
-  if (notice_) notice_(line);
+  if (notice_)
+    notice_(line);
+  else
+    log("%s", line.c_str());
 }
 
 bool WebStore::getBoolForKey(const std::string& key, bool dflt) {

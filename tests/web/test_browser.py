@@ -1,0 +1,303 @@
+"""The game's page in a real browser (Debian's chromium, headless), driven through the DevTools
+protocol: from the page load to the home screen, feeding, a minigame round to its coins, a
+two-finger trick, the back key and the back gesture, a reload that keeps the saved game, and a
+page whose storage is refused. Screenshots at those moments are compared with panda-sim's of the
+same moments; the console must show no error.
+
+usage: test_browser.py --page DIR --sim PANDA_SIM [--keep DIR]"""
+
+import argparse
+import functools
+import http.server
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from PIL import Image, ImageChops, ImageStat
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+W, H = 1024, 768
+STORE = "panda-game.store"
+# Mean difference per channel (0..255) allowed between the browser's picture and panda-sim's of
+# the same moment: the same art, a few frames apart and with other fonts.
+MAX_MEAN_DIFFERENCE = 12.0
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(page_dir):
+    handler = functools.partial(QuietHandler, directory=page_dir)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def page_point(x, y):
+    """A design point (origin bottom left) on the 1024 x 768 page (origin top left)."""
+    return x * W / 1024, (768 - y) * H / 768
+
+
+def tap(p, x, y, finger=1):
+    px, py = page_point(x, y)
+    p.touch("touchStart", [(finger, px, py)])
+    time.sleep(0.05)
+    p.touch("touchEnd", [])
+    time.sleep(0.05)
+
+
+def drag(p, path, seconds=0.3, fingers=1):
+    """Fingers down at the first point, moving along the path, up at the last; a second finger
+    keeps 60 design units to the right."""
+    def points(x, y):
+        out = []
+        for f in range(fingers):
+            px, py = page_point(x + 60 * f, y)
+            out.append((f + 1, px, py))
+        return out
+    p.touch("touchStart", points(*path[0]))
+    steps = max(1, len(path) - 1)
+    for x, y in path[1:]:
+        time.sleep(seconds / steps)
+        p.touch("touchMove", points(x, y))
+    p.touch("touchEnd", [])
+
+
+def line(a, b, n=8):
+    return [(a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n) for k in range(n + 1)]
+
+
+def store(p):
+    text = p.eval(f"localStorage.getItem('{STORE}')") or ""
+    values = {}
+    for row in text.splitlines()[2:]:
+        parts = row.split(" ")
+        if len(parts) == 4:
+            values[parts[3]] = float(parts[2])
+    return values
+
+
+def wait_scene(p, name, timeout=10):
+    p.wait_for(f"window.pandaWeb && pandaWeb.scene === '{name}'", timeout, f"scene {name}")
+
+
+class Shots:
+    """Screenshots of the browser, and the panda-sim script that takes the same moments."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.names = []
+        self.sim = ["clock 2024-03-15 10:00", "language en", "launch"]
+
+    def take(self, p, name):
+        p.screenshot(os.path.join(self.folder, f"web-{name}.png"))
+        self.names.append(name)
+        self.sim.append(f"screenshot {os.path.join(self.folder, 'sim-' + name + '.png')}")
+
+    def compare(self, sim):
+        script = os.path.join(self.folder, "moments.sim")
+        with open(script, "w") as f:
+            f.write("\n".join(self.sim) + "\n")
+        subprocess.run([sim, "--trace", os.devnull, script], check=True, timeout=120)
+        for name in self.names:
+            a = Image.open(os.path.join(self.folder, f"web-{name}.png")).convert("RGB")
+            b = Image.open(os.path.join(self.folder, f"sim-{name}.png")).convert("RGB")
+            if a.size != b.size:
+                check(False, f"{name}: browser {a.size} and panda-sim {b.size} differ in size")
+                continue
+            mean = sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
+            check(mean <= MAX_MEAN_DIFFERENCE,
+                  f"{name}: mean difference from panda-sim {mean:.1f} (at most {MAX_MEAN_DIFFERENCE})")
+
+
+def journey(browser, url, shots):
+    p = browser.new_page(W, H)
+    p.call("Page.navigate", url=url)
+    p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame")
+    wait_scene(p, "SplashActivity")
+    check(p.eval("localStorage.getItem('%s') !== null" % STORE), "the launch saved to the browser")
+
+    # Splash, title, the language chooser: French is picked.
+    time.sleep(1)
+    shots.take(p, "splash")
+    tap(p, 538, 203)
+    shots.sim += ["wait 1", f"tap 538 203"]
+    wait_scene(p, "StartupScreen")
+    time.sleep(6)
+    shots.sim.append("wait 6")
+    shots.take(p, "title")
+    for x, y, wait in ((90, 350, 1.2), (152, 172, 0.8)):
+        tap(p, x, y)
+        time.sleep(wait)
+        shots.sim += [f"tap {x} {y}", f"wait {wait}"]
+    shots.take(p, "language")
+    tap(p, 510, 638)  # the French flag
+    time.sleep(0.8)
+    tap(p, 815, 725)  # close
+    time.sleep(0.8)
+    shots.sim += ["tap 510 638", "wait 0.8", "tap 815 725", "wait 0.8"]
+    saved = store(p)
+    check(saved.get("IsLocalAppLanguage") == 1 and saved.get("MyMultiLanguageID") == 1,
+          "the language chosen is saved")
+
+    # Home, the food panel, a fruit fed.
+    tap(p, 641, 633)
+    wait_scene(p, "HomeScreen")
+    time.sleep(4)
+    shots.sim += ["tap 641 633", "wait 4"]
+    shots.take(p, "home")
+    before = store(p)
+    tap(p, 218, 143)
+    time.sleep(2.5)
+    shots.sim += ["tap 218 143", "wait 2.5"]
+    shots.take(p, "home-panel")
+    drag(p, [(70, 535), (200, 430), (340, 330), (440, 250), (490, 205), (520, 216)], 0.5)
+    time.sleep(1.5)
+    after = store(p)
+    stock = lambda s: sum(v for k, v in s.items() if k.startswith("Foor_Item"))
+    check(stock(after) == stock(before) - 1, f"a fruit fed: stock {stock(before)} -> {stock(after)}")
+    check(after.get("PANDA_1_ENERGY_PROGRESS", 0) > before.get("PANDA_1_ENERGY_PROGRESS", 0),
+          "feeding raised the energy")
+
+    # A fruit puzzle round to its end: every place a fruit is laid out is dragged to the bowl,
+    # over and over, so the asked fruit is found whatever the puzzle.
+    tap(p, 922, 430)
+    wait_scene(p, "MiniGames")
+    time.sleep(5)
+    coins = store(p).get("Coins", 0)
+    tap(p, 148, 509)
+    wait_scene(p, "FruitPuzzleMinigame")
+    started = time.time()
+    places = [(245, 400), (804, 421), (781, 235), (220, 434), (814, 230), (208, 415), (204, 421),
+              (202, 417), (826, 426), (161, 331), (276, 219), (784, 411), (274, 193), (223, 310),
+              (261, 208), (191, 311), (244, 196), (208, 315), (311, 174), (207, 421), (280, 222),
+              (190, 417), (798, 415), (807, 245), (199, 426), (791, 411), (247, 216)]
+    time.sleep(2)
+    while time.time() - started < 59:
+        for x, y in places:
+            drag(p, [(x, y), (x + (517 - x) / 2, y + (333 - y) / 2), (517, 333)], 0.08)
+            if time.time() - started > 59:
+                break
+    time.sleep(4)
+    paid = store(p)
+    check(paid.get("Coins", 0) > coins, f"the round paid its coins: {coins:.0f} -> {paid.get('Coins', 0):.0f}")
+    check(paid.get("Minigame_LevelNo", 0) >= 1, "the round opened the next minigame")
+    p.screenshot(os.path.join(shots.folder, "web-fruit-puzzle-board.png"))
+    tap(p, 353, 329)  # the board's menu button
+    wait_scene(p, "MiniGames")
+    time.sleep(1.5)  # no back key during the scene's transition
+    p.key("Escape", vk=27)
+    wait_scene(p, "HomeScreen")
+    check(True, "the back key left the minigame menu")
+
+    # "Dance": two fingers moving up, with real multi-touch.
+    time.sleep(2)
+    tap(p, 916, 592)
+    wait_scene(p, "Tricks")
+    time.sleep(4)
+    tap(p, 642, 201)
+    wait_scene(p, "TricksPlayarea")
+    time.sleep(3.5)
+    p.screenshot(os.path.join(shots.folder, "web-tricks-dance-rest.png"))
+    mark = p.eval("Module.pandaAudio.started.length")
+    drag(p, line((539, 205), (539, 322), 10), 0.5, fingers=2)
+    time.sleep(1.2)
+    p.screenshot(os.path.join(shots.folder, "web-tricks-dance.png"))
+    sounds = p.eval(f"Module.pandaAudio.started.slice({mark})")
+    check("View 6  emotion.mp3" in sounds, f"two fingers up made the panda dance: {sounds}")
+    p.key("Escape", vk=27)
+    wait_scene(p, "Tricks")
+    check(True, "Escape is the back key")
+    time.sleep(1)
+    p.eval("history.back()")
+    wait_scene(p, "HomeScreen")
+    check(True, "the browser's back gesture is the back key")
+
+    # Reload: coins, needs and language as they were.
+    time.sleep(1)
+    kept = store(p)
+    p.call("Page.reload")
+    p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame after the reload")
+    again = store(p)
+    for key in ("Coins", "PANDA_1_SMILE_PROGRESS", "PANDA_1_ENERGY_PROGRESS", "MyMultiLanguageID",
+                "IsLocalAppLanguage", "Minigame_LevelNo", "Foor_Item1"):
+        check(again.get(key) == kept.get(key), f"after the reload {key} is {again.get(key)}")
+    time.sleep(1)
+    tap(p, 538, 203)
+    wait_scene(p, "StartupScreen")
+    time.sleep(5)
+    p.screenshot(os.path.join(shots.folder, "web-title-french.png"))
+    return p
+
+
+def refused(browser, url, folder):
+    p = browser.new_page(W, H)
+    mark = p.event_count()
+    # As a browser that refuses the page its storage (a private window, a blocked site).
+    p.call("Page.addScriptToEvaluateOnNewDocument", source="""
+        Object.defineProperty(window, 'localStorage', {get() {
+          throw new DOMException('The user denied permission to access the database.',
+                                 'SecurityError'); }});""")
+    p.call("Page.navigate", url=url)
+    p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame without storage")
+    time.sleep(1)
+    tap(p, 538, 203)
+    wait_scene(p, "StartupScreen")
+    time.sleep(2.5)
+    tap(p, 641, 633)
+    wait_scene(p, "HomeScreen")
+    time.sleep(1)
+    said = [t for k, t in p.console(mark) if "no saved game" in t]
+    check(len(said) == 1, f"refused storage is said once: {said}")
+    p.screenshot(os.path.join(folder, "web-home-no-storage.png"))
+    return p
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--page", required=True)
+    ap.add_argument("--sim", required=True)
+    ap.add_argument("--keep", help="a folder to keep the screenshots in")
+    args = ap.parse_args()
+    if not os.path.exists(os.path.join(args.page, "panda.wasm")):
+        print(f"FAIL the page is not built in {args.page} (scripts/web-build builds it)")
+        return 1
+    folder = args.keep or tempfile.mkdtemp(prefix="panda-web-test-")
+    os.makedirs(folder, exist_ok=True)
+    server = serve(args.page)
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    browser = cdp.Browser(W, H)
+    pages = []
+    try:
+        shots = Shots(folder)
+        pages.append(journey(browser, url, shots))
+        pages.append(refused(browser, url, folder))
+        shots.compare(args.sim)
+        for p in pages:
+            errors = p.console(0, levels={"error", "exception", "assert"})
+            check(not errors, f"no error in the console: {errors[:5]}")
+    finally:
+        browser.close()
+        server.shutdown()
+    print(f"{len(failures)} failed" if failures else "all passed", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
