@@ -15,7 +15,7 @@ CHROMIUM = os.environ.get("PANDA_CHROMIUM", "/usr/bin/chromium")
 
 
 class Browser:
-    def __init__(self, width=1024, height=768, extra_flags=()):
+    def __init__(self, width=1024, height=768, extra_flags=(), prefix=()):
         self.profile = tempfile.mkdtemp(prefix="panda-web-chromium-")
         flags = [
             CHROMIUM, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -28,7 +28,7 @@ class Browser:
         ]
         if os.getuid() == 0:
             flags.insert(1, "--no-sandbox")  # chromium's sandbox refuses to run as root
-        self.proc = subprocess.Popen(flags, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.proc = subprocess.Popen([*prefix, *flags], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.time() + 30
         while not (os.path.exists(port_file) and len(open(port_file).read().split()) >= 2):

@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     w.frames = 0;
     w.work = [];
     w.draw = [];
+    w.at = [];
     try {
       history.pushState({panda: 1}, '');
       window.addEventListener('popstate', function () {
@@ -26,7 +27,8 @@ mergeInto(LibraryManager.library, {
     if (++w.frames === 1) w.firstFrameAt = performance.now();
     w.work.push(workMs);
     w.draw.push(drawMs);
-    if (w.work.length > 3000) { w.work.shift(); w.draw.shift(); }
+    w.at.push(performance.now());
+    if (w.work.length > 3000) { w.work.shift(); w.draw.shift(); w.at.shift(); }
   },
 
   pe_web_pixel_ratio: function () { return window.devicePixelRatio || 1; },

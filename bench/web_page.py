@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""The web page's figures in headless chromium (software GL), as JSON on standard output: page
+load to the first frame, what the page downloads, and the home screen's frames at rest and while
+washing (frame intervals, the game's work a frame, its drawing, and the frame logic: the work
+less the drawing).
+
+usage: web_page.py PAGE_DIR [--cpus LIST] [--loads N]"""
+
+import argparse
+import functools
+import http.server
+import json
+import math
+import os
+import statistics
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import cdp  # noqa: E402
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *a):
+        pass
+
+
+def tap(p, x, y):
+    p.touch("touchStart", [(1, x, 768 - y)])
+    time.sleep(0.05)
+    p.touch("touchEnd", [])
+
+
+def p95(v):
+    v = sorted(v)
+    return v[min(len(v) - 1, int(len(v) * 0.95))] if v else None
+
+
+def frames(p, since):
+    w = p.eval(f"JSON.stringify({{at: pandaWeb.at, work: pandaWeb.work, draw: pandaWeb.draw, "
+               f"n: pandaWeb.frames}})")
+    w = json.loads(w)
+    keep = max(0, len(w["at"]) - (w["n"] - since))
+    at, work, draw = w["at"][keep:], w["work"][keep:], w["draw"][keep:]
+    gaps = [b - a for a, b in zip(at, at[1:])]
+    logic = [a - b for a, b in zip(work, draw)]
+    return {
+        "frames": len(at), "interval_p95_ms": p95(gaps),
+        "interval_mean_ms": statistics.mean(gaps) if gaps else None,
+        "work_p95_ms": p95(work), "work_mean_ms": statistics.mean(work) if work else None,
+        "draw_mean_ms": statistics.mean(draw) if draw else None,
+        "logic_mean_us": 1000 * statistics.mean(logic) if logic else None,
+    }
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("page")
+    ap.add_argument("--cpus")
+    ap.add_argument("--loads", type=int, default=5)
+    args = ap.parse_args()
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(Quiet, directory=args.page))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    prefix = ("taskset", "-c", args.cpus) if args.cpus else ()
+    out = {}
+    browser = cdp.Browser(prefix=prefix)
+    try:
+        loads, sizes = [], []
+        for _ in range(args.loads):
+            p = browser.new_page()
+            p.call("Network.setCacheDisabled", cacheDisabled=True)
+            mark = p.event_count()
+            p.call("Page.navigate", url=url)
+            first = p.wait_for("window.pandaWeb && pandaWeb.firstFrameAt", 30)
+            loads.append(first)
+            time.sleep(0.5)
+            sizes.append(sum(e["params"]["encodedDataLength"] for e in p.events(mark)
+                             if e["method"] == "Network.loadingFinished"))
+            p.call("Page.close")
+        out["load_to_first_frame_ms"] = statistics.median(loads)
+        out["load_to_first_frame_all_ms"] = loads
+        out["downloaded_bytes"] = max(sizes)
+
+        p = browser.new_page()
+        p.call("Page.navigate", url=url)
+        p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30)
+        time.sleep(1)
+        tap(p, 538, 203)
+        time.sleep(3)
+        tap(p, 641, 633)
+        p.wait_for("pandaWeb.scene === 'HomeScreen'", 10)
+        time.sleep(5)
+        since = p.eval("pandaWeb.frames")
+        time.sleep(5)
+        out["home_rest"] = frames(p, since)
+        # The wash: the soap taken from its place and rubbed round the panda's belly.
+        p.touch("touchStart", [(1, 927, 768 - 293)])
+        for x, y in ((860, 300), (700, 300), (560, 280)):
+            time.sleep(0.05)
+            p.touch("touchMove", [(1, x, 768 - y)])
+        time.sleep(0.5)
+        since = p.eval("pandaWeb.frames")
+        start = time.time()
+        while time.time() - start < 5:
+            a = (time.time() - start) * 2 * math.pi
+            p.touch("touchMove", [(1, 516 + 90 * math.cos(a), 768 - (180 + 50 * math.sin(a)))])
+            time.sleep(1 / 30)
+        out["home_wash"] = frames(p, since)
+        p.touch("touchEnd", [])
+    finally:
+        browser.close()
+        server.shutdown()
+    json.dump(out, sys.stdout, indent=1)
+    print()
+
+
+if __name__ == "__main__":
+    main()
