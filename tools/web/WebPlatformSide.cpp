@@ -1,37 +1,45 @@
 #include "WebPlatformSide.h"
 
-#include <string_view>
-
+#include "GamePlatformSide.h"
+#include "bridge/NativeBridge.h"
 #include "bridge/PlatformMethods.h"
 #include "engine/engine.h"
 #include "web/web_page.h"
 
-WebPlatformSide::WebPlatformSide() { setLanguage(pe::web::browserLanguage()); }
+using namespace pe;
 
-namespace {
-
-// The calls whose service a browser does not have, and what the log says of them.
-const char* withoutService(const pe::MethodInfo& m) {
-  std::string_view cls = m.className, method = m.methodName;
-  if (cls == platform::kAnalyticsBridge) return "No analytics in the browser";
-  if (method == "showInterstitialAd") return "No advertisements in the browser";
-  if (method == "showMore" || method == "hideMore" || method == "mainScreenTrue" ||
-      method == "mainScreenFalse")
-    return "No more-apps button in the browser";
-  return nullptr;
-}
-
-}  // namespace
-
-pe::NativeResult WebPlatformSide::callStatic(const pe::MethodInfo& m,
-                                             const std::vector<pe::NativeArg>& args) {
-  if (const char* why = withoutService(m)) pe::log("%s: %s", why, m.methodName.c_str());
-  if (m.methodName == "SaveImageAndroidJNI" && !args.empty()) {
-    if (const auto* file = std::get_if<std::string>(&args.front())) {
-      // A name from the game, never a path: only a plain file of the writable directory.
-      if (!file->empty() && file->find('/') == std::string::npos && *file != "." && *file != "..")
-        pe::web::shareFile(pe::FileUtils::getInstance().getWritablePath() + *file, "Panda");
-    }
+std::shared_ptr<DesktopPlatformSide> makeWebPlatformSide() {
+  auto side = makeGamePlatformSide();
+  side->setLanguage(web::browserLanguage());
+  for (const auto& m : platform::kAllMethods) {
+    std::string_view cls = m.cls, method = m.method;
+    const char* why = cls == platform::kAnalyticsBridge ? "No analytics in the browser"
+                      : method == "showInterstitialAd"  ? "No advertisements in the browser"
+                      : cls == platform::kGameActivity &&
+                              (method == "showMore" || method == "hideMore" ||
+                               method == "mainScreenTrue" || method == "mainScreenFalse")
+                          ? "No more-apps button in the browser"
+                          : nullptr;
+    if (!why) continue;
+    bool object = std::string_view(m.sig) == platform::kReturnsObject;
+    side->setAnswer(m.method, [why, name = std::string(m.method), object,
+                               cls = std::string(m.cls)](const std::vector<NativeArg>&) {
+      log("%s: %s", why, name.c_str());
+      return object ? NativeResult{NativeObject{cls}} : NativeResult{};
+    });
   }
-  return DesktopPlatformSide::callStatic(m, args);
+  side->setAnswer("SaveImageAndroidJNI", [](const std::vector<NativeArg>& args) {
+    const std::string* file = args.empty() ? nullptr : std::get_if<std::string>(&args.front());
+    // A name from the game, never a path: only a plain file of the writable directory.
+    if (!file || file->empty() || file->find('/') != std::string::npos || *file == "." ||
+        *file == "..")
+      return NativeResult{};
+    std::string path = FileUtils::getInstance().getWritablePath() + *file;
+    log("Share sheet: %s", path.c_str());
+    web::shareFile(path, "Panda");
+    // The browser's sheet answers later, or never (a download): the share counts as handed over.
+    Director::getInstance().runOnMainThread([] { NativeBridge::saveShareCallback(); });
+    return NativeResult{};
+  });
+  return side;
 }

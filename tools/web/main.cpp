@@ -22,7 +22,7 @@ int main() {
   pe::setLogSink(pe::web::debugLine);
   pe::FileUtils::getInstance().setResourceRoot("/Resources");
   pe::FileUtils::getInstance().setWritablePath("/home/web_user/panda-game");
-  pe::native::setBackend(std::make_shared<WebPlatformSide>());
+  pe::native::setBackend(makeWebPlatformSide());
   pe::backend::setSceneObserver([](pe::Scene* s, const char* transition, float) {
     std::string name = s ? s->layerClassName() : "?";
     pe::log("Scene %s (%s)", name.c_str(), transition);
