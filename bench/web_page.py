@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The web page's figures in headless chromium (software GL), as JSON on standard output: page
 load to the first frame, what the page downloads, and the home screen's frames at rest and while
-washing (frame intervals, the game's work a frame, its drawing, and the frame logic: the work
-less the drawing).
+washing: the intervals between frames, the game's work a frame (logic and drawing) and its
+drawing, and the frame logic alone as the headless benchmarks time it (600 frames in a row with
+nothing drawn: logic_loop_us).
 
 usage: web_page.py PAGE_DIR [--cpus LIST] [--loads N]"""
 
@@ -22,6 +23,14 @@ import cdp  # noqa: E402
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    """Serves the page cross-origin isolated, so the page's clock is fine enough (a few
+    microseconds instead of a tenth of a millisecond) to time one frame's logic."""
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
     def log_message(self, *a):
         pass
 
@@ -52,6 +61,13 @@ def frames(p, since):
         "draw_mean_ms": statistics.mean(draw) if draw else None,
         "logic_mean_us": 1000 * statistics.mean(logic) if logic else None,
     }
+
+
+def logic(p, rubbing):
+    """The frame logic in a row, after as many frames again to warm up (the browser compiles
+    the hot parts of the program better once they have run)."""
+    p.eval(f"Module._pe_web_bench_frames(600, {rubbing})")
+    return p.eval(f"Module._pe_web_bench_frames(1200, {rubbing})")
 
 
 def main():
@@ -96,6 +112,7 @@ def main():
         since = p.eval("pandaWeb.frames")
         time.sleep(5)
         out["home_rest"] = frames(p, since)
+        out["home_rest"]["logic_loop_us"] = logic(p, 0)
         # The wash: the soap taken from its place and rubbed round the panda's belly.
         p.touch("touchStart", [(1, 927, 768 - 293)])
         for x, y in ((860, 300), (700, 300), (560, 280)):
@@ -109,6 +126,7 @@ def main():
             p.touch("touchMove", [(1, 516 + 90 * math.cos(a), 768 - (180 + 50 * math.sin(a)))])
             time.sleep(1 / 30)
         out["home_wash"] = frames(p, since)
+        out["home_wash"]["logic_loop_us"] = logic(p, 1)
         p.touch("touchEnd", [])
     finally:
         browser.close()

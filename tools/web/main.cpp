@@ -19,7 +19,12 @@ GameApplication app;
 }  // namespace
 
 int main() {
-  pe::setLogSink(pe::web::debugLine);
+  // The debug log is for developers (index.html?log puts it in the console's verbose level): a
+  // line a second costs the page more than its frame logic.
+  if (pe::web::pageAsks("log"))
+    pe::setLogSink(pe::web::debugLine);
+  else
+    pe::setLogSink([](const std::string&) {});
   pe::FileUtils::getInstance().setResourceRoot("/Resources");
   pe::FileUtils::getInstance().setWritablePath("/home/web_user/panda-game");
   pe::native::setBackend(makeWebPlatformSide());

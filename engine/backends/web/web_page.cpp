@@ -29,6 +29,7 @@ void pe_web_debug(const char* line);
 void pe_web_watch_page();
 void pe_web_frame_done(double workMs, double drawMs);
 double pe_web_pixel_ratio();
+int pe_web_page_asks(const char* name);
 void pe_web_scene(const char* name);
 char* pe_web_language();
 void pe_web_share(const char* path, const char* title);
@@ -265,6 +266,8 @@ void announceScene(const std::string& name) { pe_web_scene(name.c_str()); }
 
 void debugLine(const std::string& line) { pe_web_debug(line.c_str()); }
 
+bool pageAsks(const std::string& flag) { return pe_web_page_asks(flag.c_str()) != 0; }
+
 }  // namespace pe::web
 
 extern "C" {
@@ -274,5 +277,25 @@ EMSCRIPTEN_KEEPALIVE void pe_web_back_gesture() {
 }
 
 EMSCRIPTEN_KEEPALIVE void pe_web_page_hide() { pe::KeyValueStore::getInstance().flush(); }
+
+// The page's figures (bench/web_page.py): n frames of the game's logic at once, with nothing
+// drawn, in microseconds a frame; `rubbing`: finger 0 goes round the panda's belly once a second,
+// a move a frame, as a child washing. The game's time runs on by n / 60 s.
+EMSCRIPTEN_KEEPALIVE double pe_web_bench_frames(int n, int rubbing) {
+  if (!pe::web::thePage || !pe::web::thePage->launched || n <= 0) return 0;
+  pe::setRenderBackend(nullptr);
+  double start = emscripten_get_now();
+  for (int i = 0; i < n; ++i) {
+    if (rubbing) {
+      double a = i * 6.283185307179586 / 60;
+      pe::Vec2 at(float(516 + 90 * std::cos(a)), float(180 + 50 * std::sin(a)));
+      pe::backend::queueTouches(pe::TouchPhase::Moved, {{0, at}});
+    }
+    pe::backend::runFrame(1.0f / 60);
+  }
+  double us = (emscripten_get_now() - start) * 1000.0 / n;
+  pe::setRenderBackend(pe::web::thePage->drawing);
+  return us;
+}
 
 }  // extern "C"

@@ -32,6 +32,8 @@ std::string browserLanguage();
 void shareFile(const std::string& path, const std::string& title);
 // A debug line to the browser's console (its verbose level, out of the player's way).
 void debugLine(const std::string& line);
+// Whether the page's address carries a developer's switch ("?log" asks for "log").
+bool pageAsks(const std::string& flag);
 // Tells the page (its scripts and the test driving it) which scene is on screen.
 void announceScene(const std::string& name);
 

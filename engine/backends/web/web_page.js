@@ -33,6 +33,15 @@ mergeInto(LibraryManager.library, {
 
   pe_web_pixel_ratio: function () { return window.devicePixelRatio || 1; },
 
+  // Whether the page's address asks for a developer's switch ("?log"); only ever a yes or no.
+  pe_web_page_asks: function (name) {
+    try {
+      return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
   pe_web_scene: function (name) {
     var w = window.pandaWeb = window.pandaWeb || {};
     w.scene = UTF8ToString(name);
