@@ -68,8 +68,8 @@ struct Page {
 };
 
 void DirectorInput::background() {
-  KeyValueStore::getInstance().flush();
   if (app) app->applicationDidEnterBackground();
+  settleStore();  // the browser may stop the page from here on
 }
 
 void DirectorInput::foreground() {
@@ -276,7 +276,11 @@ EMSCRIPTEN_KEEPALIVE void pe_web_back_gesture() {
   if (pe::web::thePage && pe::web::thePage->input) pe::web::thePage->input->backKey();
 }
 
-EMSCRIPTEN_KEEPALIVE void pe_web_page_hide() { pe::KeyValueStore::getInstance().flush(); }
+// Leaving the page is quitting: what was set is kept.
+EMSCRIPTEN_KEEPALIVE void pe_web_page_hide() {
+  pe::KeyValueStore::getInstance().flush();
+  pe::settleStore();
+}
 
 // The page's figures (bench/web_page.py): n frames of the game's logic at once, with nothing
 // drawn, in microseconds a frame; `rubbing`: finger 0 goes round the panda's belly once a second,

@@ -250,11 +250,17 @@ bool WebStore::flush() {
       say("The browser refused to save the game (" + lastError() +
           "): it plays on, and saving is tried again at the next change");
     }
+    lastFailed_ = true;
     return false;
   }
   ++generation_;
   dirty_ = false;
+  lastFailed_ = false;
   return true;
+}
+
+StoreBackend::Wait WebStore::waitForWriter(std::chrono::milliseconds) {
+  return persistent_ && !lastFailed_ ? Wait::Durable : Wait::Failed;
 }
 
 }  // namespace pe::web

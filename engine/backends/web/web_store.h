@@ -1,6 +1,7 @@
 // The key-value store in the browser's own storage (localStorage): every flush writes all the
-// values as one item, so the item always holds one whole flush, never a mix of two, and a flush
-// that returned true is in the browser's storage (it survives a reload and a closed tab).
+// values as one item, so the item always holds one whole flush, never a mix of two. The write is
+// the browser's own and done when flush returns (there is no writer to wait for): a flush that
+// returned true is in the browser's storage and survives a reload and a closed tab.
 // Every value carries a check of its key, type and value; one that fails it is damage, read as
 // missing and logged once. An item that is not a valid store is moved aside ("<name>.damaged-N")
 // and the game starts fresh. Storage that is missing or refused (a private window, a blocked
@@ -33,6 +34,8 @@ class WebStore : public StoreBackend {
   void setFloatForKey(const std::string& key, float v) override;
   void removeKey(const std::string& key) override;
   bool flush() override;
+  // Every flush is written when it returns: durable, unless the last one failed.
+  Wait waitForWriter(std::chrono::milliseconds) override;
   std::map<std::string, Value> dump() override { return values_; }
 
   // The store's text as it is written, and read back (false when it is not a valid store); the
@@ -47,7 +50,7 @@ class WebStore : public StoreBackend {
   std::string name_;
   std::function<void(const std::string&)> notice_;
   std::map<std::string, Value> values_;
-  bool persistent_ = false, dirty_ = false, fullSaid_ = false;
+  bool persistent_ = false, dirty_ = false, fullSaid_ = false, lastFailed_ = false;
   unsigned generation_ = 0;
 };
 
