@@ -184,3 +184,39 @@ if runs:
     p = peak("round_headless")
     print(f"| peak memory, panda-sim over that round | {fmt(p)} MiB | "
           f"≤ 30 MiB: {mark(p is not None and p <= 30)} |")
+
+# ---- The web page ----
+path = os.path.join(out, "web.json")
+web = json.load(open(path)) if os.path.exists(path) and os.path.getsize(path) else None
+if web:
+    print("\n### The web page in headless chromium (software GL), beside the desktop build\n")
+    print("Chromium pinned to the same CPUs, its WebGL drawn by SwiftShader on the CPU; the page "
+          "served from this machine. Frame logic in a row: 1200 frames with nothing drawn, as the "
+          "headless benchmarks above time it.\n")
+    print("| figure | web page | desktop build | budget |")
+    print("|---|---:|---:|---|")
+    f = web.get("load_to_first_frame_ms")
+    print(f"| page load to the first frame (median of {len(web.get('load_to_first_frame_all_ms', []))}) "
+          f"| {fmt(f, 0)} ms | | ≤ 1500 ms: {mark(f is not None and f <= 1500)} |")
+    d = web.get("downloaded_bytes")
+    mb = d / 1e6 if d else None
+    print(f"| everything the page downloads | {fmt(mb, 2)} MB | | ≤ 12 MB: "
+          f"{mark(mb is not None and mb <= 12)} |")
+    native = {b["name"].split("/iterations")[0].replace("BM_Scene/", ""): us(b)
+              for b in load_json("scenes")}
+    for state, row in (("home_rest", "Home/rest"), ("home_wash", "Home/washing_first_10s")):
+        w = web.get(state, {})
+        label = "at rest" if state == "home_rest" else "while washing"
+        logic, n = w.get("logic_loop_us"), native.get(row)
+        ok = logic is not None and n is not None and logic <= 2 * n
+        ratio = f" ({logic / n:.1f}×)" if logic and n else ""
+        print(f"| home screen {label}: frame logic a frame | {fmt(logic)} µs{ratio} | "
+              f"{fmt(n)} µs ({row}) | ≤ 2× the desktop: {mark(ok)} |")
+        gap = w.get("interval_p95_ms")
+        print(f"| home screen {label}: frames, 95th percentile of the interval "
+              f"({w.get('frames', 0)} frames, mean {fmt(w.get('interval_mean_ms'))} ms) | "
+              f"{fmt(gap)} ms | | ≤ 16.7 ms: {mark(gap is not None and gap <= 16.7)} |")
+        print(f"| home screen {label}: the game's work a frame, 95th percentile (logic and WebGL "
+              f"calls; of it drawing, mean {fmt(w.get('draw_mean_ms'), 2)} ms) | "
+              f"{fmt(w.get('work_p95_ms'), 2)} ms | | ≤ 16.7 ms: "
+              f"{mark(w.get('work_p95_ms') is not None and w['work_p95_ms'] <= 16.7)} |")
