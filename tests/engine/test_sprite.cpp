@@ -7,6 +7,7 @@
 #include "core_fixture.h"
 #include "engine/backend/png.h"
 #include "engine/backend/render.h"
+#include "engine/render_texture.h"
 #include "engine/sprite.h"
 
 namespace pe::test {
@@ -213,6 +214,25 @@ TEST(Png, WriteRefusesAWrongSizedBufferAndLeavesNoFile) {
   EXPECT_FALSE(writePngRgba(path, 2, 2, std::vector<uint8_t>(15)));
   EXPECT_FALSE(fs::exists(path));
   EXPECT_FALSE(writePngRgba("/nonexistent-dir/x.png", 1, 1, std::vector<uint8_t>(4)));
+}
+
+// A picture made in memory obeys the side limit of one read from a file, whichever way it is made.
+TEST(Texture, MadeInMemoryNoSideAboveTheLimit) {
+  headless::Runtime rt;
+  LogRecorder log;
+  struct Size2 {
+    int w, h;
+    bool made;
+  };
+  for (Size2 c :
+       {Size2{4097, 1, false}, Size2{1, 4097, false}, Size2{4096, 1, true}, Size2{1, 4096, true}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    std::vector<uint8_t> rgba(size_t(c.w) * size_t(c.h) * 4, 9);
+    EXPECT_EQ(Texture2D::createFromPixels(c.w, c.h, rgba) != nullptr, c.made);
+    EXPECT_EQ(RenderTexture::create(c.w, c.h) != nullptr, c.made);
+  }
+  EXPECT_EQ(log.count("refused"), 4);
+  drainAutoreleasePool();
 }
 
 TEST(Texture, FromPixelsChecksItsBuffer) {

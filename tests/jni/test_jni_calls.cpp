@@ -205,6 +205,7 @@ TEST_F(JniCallTest, AMissingClassOrMethodIsNotFoundLeavesNoExceptionAndIsLogged)
       {"GameActivity", "showMore", "()V", "GameActivity.showMore ()V"},  // wrong signature
       {"AnalyticsBridge", "setCustomDimension", "(I;Ljava/lang/String;)V", "unsupported"},
       {"GameActivity", "showMore", "(J)V", "unsupported signature"},  // a type it cannot pass
+      {"GameActivity", "showMore", "()Vx", "unsupported signature"},  // more after the result
       {"org/panda/test/Broken", "call", "()V", "broken static initializer"},
   };
   for (const auto& c : cases) {
@@ -238,12 +239,26 @@ TEST_F(JniCallTest, ArgumentsThatDoNotFitTheSignatureCallNothing) {
   MethodInfo m;
   ASSERT_TRUE(native::getStaticMethodInfo(m, "AnalyticsBridge", "setCustomDimension",
                                           "(ILjava/lang/String;)V"));
-  const std::vector<std::vector<NativeArg>> bad = {
-      {}, {2}, {std::string("x"), 2}, {true, std::string("x")}, {2, std::string("x"), 3}};
-  for (const auto& args : bad) {
+  struct Bad {
+    std::vector<NativeArg> args;
+    const char* log;  // what follows the call's name
+  };
+  const std::string call =
+      "JNI: org/panda/game/AnalyticsBridge.setCustomDimension "
+      "(ILjava/lang/String;)V";
+  const std::vector<Bad> bad = {
+      {{}, " takes 2 arguments, not 0"},
+      {{2}, " takes 2 arguments, not 1"},
+      {{2, std::string("x"), 3}, " takes 2 arguments, not 3"},
+      {{std::string("x"), 2}, ": argument 1 has the wrong type"},
+      {{true, std::string("x")}, ": argument 1 has the wrong type"},
+      {{2, 3}, ": argument 2 has the wrong type"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.log);
     size_t mark = lines().size();
-    native::callStatic(m, args);
-    EXPECT_TRUE(loggedHere("setCustomDimension", mark));
+    native::callStatic(m, c.args);
+    EXPECT_TRUE(loggedHere(call + c.log, mark));
   }
   EXPECT_TRUE(takeRecords().empty());
 }
