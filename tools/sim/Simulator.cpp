@@ -337,7 +337,13 @@ void Simulator::run(const std::vector<std::string>& w) {
     }
     if (!found) throw ScriptError("no scene \"" + w[1] + "\" (" + names + ")");
     needLaunched(cmd);
-    Director::getInstance().replaceScene(found->create());
+    // Asked first, as the game's own flow asks: a scene built for a change the director drops
+    // would have reported its screen view and lived on until the exit.
+    if (Director::getInstance().isSceneChangeUnderWay()) {
+      pe::log("Scene change dropped: %s (a change is already under way)", found->name);
+    } else {
+      Director::getInstance().replaceScene(found->create());
+    }
   } else if (cmd == "back") {
     needArgs(w, 0, 0, "back");
     needLaunched(cmd);
