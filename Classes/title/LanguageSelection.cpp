@@ -45,9 +45,10 @@ bool LanguageSelection::init() {
   // The backdrop is a button of its own so that it takes every touch the buttons leave.
   backgroundItem = MenuItemImage::create("PopUp_Bg.png", "PopUp_Bg.png", callback);
   backgroundItem->setTag(kBackgroundTag);
-  backgroundItem->setPosition(win.width / 2, win.height / 2);
+  backgroundItem->setPosition(win.width / 2, win.height / 2 + kOpenDrop);
   Size bg = backgroundItem->getContentSize();
-  box = Picture::place(backgroundItem, "PopUp_Box.png", Vec2(bg.width / 2, bg.height / 2));
+  box = Picture::place(backgroundItem, "PopUp_Box.png",
+                       Vec2(bg.width / 2, bg.height / 2 - kOpenDrop));
   closeButton = MenuItemImage::create("PopUp_Close.png", "PopUp_Close.png", callback);
   closeButton->setTag(kCloseTag);
   closeButton->setScale(0.7f);

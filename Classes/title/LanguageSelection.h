@@ -27,6 +27,9 @@ class LanguageSelection : public pe::Layer {
   static constexpr int kCloseTag = 1001;
   static constexpr int kLanguageCount = 11;
   static pe::Vec2 languageButtonPosition(int language);  // 0..10
+  // How far below where it is made the title screen opens the pop-up; the backdrop makes up for
+  // it, so that it still dims the whole window (and the box stays this far below the middle).
+  static constexpr float kOpenDrop = 10;
   // Where the pop-up goes when it is put away: far outside the window.
   static constexpr pe::Vec2 kPutAway{564654592, 56456456};
 

@@ -295,7 +295,7 @@ void StartupScreen::MultiLanguagePopUp() {
 
   LanguageSelection* popUp = LanguageSelection::create();
   lan = popUp;
-  popUp->setPosition(popUp->getPositionX(), popUp->getPositionY() - 10);
+  popUp->setPosition(popUp->getPositionX(), popUp->getPositionY() - LanguageSelection::kOpenDrop);
   addChild(popUp, kPopUpZ);
 }
 

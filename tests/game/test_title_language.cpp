@@ -137,16 +137,20 @@ TEST_F(LanguagePopUpTest, OpensAboveTheTitleAndTakesEveryTouch) {
             (std::vector<std::string>{"mainScreenFalse", "hideMore", "mainScreenFalse"}));
   EXPECT_EQ(effects(), std::vector<std::string>{"OTHER  BUTTON.mp3"});
 
-  // The backdrop, centred at its image size, with the box centred in it.
+  // The backdrop at its image size dims the whole window, the pop-up's drop made up for (none of
+  // the title's top rows shows bright); the box in it stays centred 10 below the middle.
   ASSERT_NE(backgroundItem(popUp), nullptr);
   EXPECT_EQ(backgroundItem(popUp)->getImageName(), "PopUp_Bg.png");
   EXPECT_EQ(backgroundItem(popUp)->getTag(), 1000);
-  EXPECT_TRUE(near(backgroundItem(popUp)->getPosition(), Vec2(512, 384)));
   EXPECT_EQ(backgroundItem(popUp)->getContentSize(), Size(1024, 768));
+  Rect dimmed = worldBox(backgroundItem(popUp));
+  EXPECT_TRUE(near(Vec2(dimmed.getMinX(), dimmed.getMinY()), Vec2(0, 0)));
+  EXPECT_TRUE(near(Vec2(dimmed.getMaxX(), dimmed.getMaxY()), Vec2(1024, 768)));
   ASSERT_NE(box(popUp), nullptr);
   EXPECT_EQ(box(popUp)->getImageName(), "PopUp_Box.png");
   EXPECT_EQ(box(popUp)->getParent(), backgroundItem(popUp));
-  EXPECT_TRUE(near(box(popUp)->getPosition(), Vec2(512, 384)));
+  Rect plate = worldBox(box(popUp));
+  EXPECT_TRUE(near(Vec2(plate.getMidX(), plate.getMidY()), Vec2(512, 374)));
   EXPECT_EQ(closeButton(popUp)->getImageName(), "PopUp_Close.png");
   EXPECT_EQ(closeButton(popUp)->getTag(), 1001);
   EXPECT_FLOAT_EQ(closeButton(popUp)->getScale(), 0.7f);
@@ -181,14 +185,22 @@ TEST_F(LanguagePopUpTest, OpensAboveTheTitleAndTakesEveryTouch) {
   EXPECT_EQ(popUp->getPosition(), Vec2(0, -10));
 }
 
-TEST_F(LanguagePopUpTest, TouchReachingThePopUpLayerLogsItsPoint) {
+// The pop-up opens 10 lower than it is made, but its backdrop still reaches the window's top: a
+// touch there is the backdrop's too, and neither the title underneath nor the pop-up layer's own
+// handlers (which log "X==" with the point) see it.
+TEST_F(LanguagePopUpTest, TheWindowsTopRowsAreTheBackdropsToo) {
   StartupScreen* screen = openTitle();
-  wait(1.5);
+  wait(6);  // the panda's entrance and its sounds are over
   openPopUp(screen);
   clearRecords();
-  // Above the backdrop, which stands 10 lower than the window: in the pop-up's own space.
   tap(500, 763);
-  EXPECT_TRUE(logged("X==500.000000 ,773.000000"));
+  tap(3, 767);
+  wait(1);
+  EXPECT_TRUE(IsOpenMultiLanguage);
+  EXPECT_TRUE(effects().empty());
+  EXPECT_TRUE(platformCalls().empty());
+  EXPECT_TRUE(scenesShown().empty());
+  EXPECT_FALSE(logged("X=="));
 }
 
 TEST_F(LanguagePopUpTest, CloseButtonLeavesTheTitleAsItWas) {
