@@ -16,9 +16,11 @@ class BenchWorld {
  public:
   // `storeInMemory`: the temporary store lives in /dev/shm, so the game's own periodic saves
   // do not put disk waits into a CPU measurement.
-  explicit BenchWorld(bool storeInMemory = true) {
+  // `waitForEachFlush` false: the store's writer thread commits, as on a device.
+  explicit BenchWorld(bool storeInMemory = true, bool waitForEachFlush = true) {
     pe::headless::Options o;
     o.clockStart = 1710496800;
+    o.waitForEachFlush = waitForEachFlush;
     if (storeInMemory && ::access("/dev/shm", W_OK) == 0) {
       char tmpl[] = "/dev/shm/panda-bench-XXXXXX";
       if (::mkdtemp(tmpl)) {

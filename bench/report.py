@@ -124,14 +124,36 @@ if scaling:
 store = load_json("store")
 if store:
     print("\n### Store flushes\n")
-    print("Budget: no flush stalls a frame by more than 1 ms.\n")
-    print("| benchmark | µs a flush | longest flush µs | budget |")
-    print("|---|---:|---:|---|")
+    print("Budget: no frame's store work over 0.1 ms (the writer thread commits), and 60 frames a "
+          "second while the game saves on a disk whose sync takes 50 ms. Disk /0: the temporary "
+          "folder's; /1: memory; /2: 50 ms a sync. The longest call is often one preemption of "
+          "a loaded machine: the budget is judged on the 99th percentile.\n")
+    print("| benchmark | µs a call | 99 % under µs | longest µs | budget |")
+    print("|---|---:|---:|---:|---|")
+    frames = []
     for b in store:
-        longest = b.get("longest_flush_us")
-        verdict = "–" if longest is None else mark(longest <= 1000)
-        print(f"| {b['name'].replace('BM_', '')} | {fmt(us(b))} | {fmt(longest, 0)} | "
-              f"{verdict} |")
+        if b["name"].startswith("BM_FramesWhileSaving"):
+            frames.append(b)
+            continue
+        p99 = b.get("flush_p99_us")
+        verdict = "–" if p99 is None else mark(p99 <= 100)
+        print(f"| {b['name'].replace('BM_', '')} | {fmt(us(b))} | {fmt(p99)} | "
+              f"{fmt(b.get('flush_longest_us'), 0)} | {verdict} |")
+    if frames:
+        print("\nThe home screen at 60 frames a second, saving twice a second on the 50 ms-sync "
+              "disk (300 frames):\n")
+        print("| store | frames over 1/60 s | longest frame ms | a frame's store work, 99 % "
+              "under µs | longest µs | budget |")
+        print("|---|---:|---:|---:|---:|---|")
+        for b in frames:
+            writer = b["name"].split("/")[1] == "1"
+            over = b.get("frames_over_16ms")
+            longest = b.get("store_longest_us")
+            ok = over == 0 and longest is not None and longest <= 100
+            print(f"| {'writer thread' if writer else 'each flush waits for its commit (before)'} "
+                  f"| {fmt(over, 0)} | {fmt(b.get('longest_frame_ms'))} | "
+                  f"{fmt(b.get('store_p99_us'))} | {fmt(longest)} | "
+                  f"{mark(ok) if writer else '–'} |")
 
 # ---- Whole processes ----
 runs = {}

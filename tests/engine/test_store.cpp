@@ -739,7 +739,8 @@ TEST_F(StoreTest, RewritingTheFlushedValueNeedsNoCommitAndReadsBack) {
   s.setFloatForKey("zero", 0.0f);
   s.setFloatForKey("nan", std::nanf(""));
   s.setIntegerForKey("gone", 3);
-  s.flush();
+  ASSERT_TRUE(flushDurable(s));
+  const uint64_t handed = s.flushesHandedOver();
   sqlite3* writer = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &writer), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -749,7 +750,9 @@ TEST_F(StoreTest, RewritingTheFlushedValueNeedsNoCommitAndReadsBack) {
   s.removeKey("never");
   s.removeKey("gone");
   s.setIntegerForKey("gone", 3);
-  s.flush();
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(s.flushesHandedOver(), handed) << "an unchanged value was handed over again";
+  EXPECT_EQ(s.waitForWriter(kWriterWait), StoreFile::Wait::Durable);
   sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
   EXPECT_TRUE(logs_.empty()) << "an unchanged value was committed again: " << logs_[0];

@@ -175,8 +175,9 @@ struct Summary {
 // ---- The generation beside the store ------------------------------------------------------------
 // "<file>-generation": the number of the last commit, in two slots a sector apart (the one for
 // odd numbers, the one for even), each with its check, so a write torn by a power cut leaves the
-// other. Written through SQLite's file layer, like the store itself, and synced after each commit:
-// it survives losing the store's log.
+// other. Written through SQLite's file layer, like the store itself, after each commit, and not
+// synced: the system writes it out within seconds, and a copy older than the store only ever says
+// less. It survives what it is for, a log that loses its last commits later.
 class GenerationFile {
  public:
   ~GenerationFile() { close(); }
@@ -201,7 +202,7 @@ class GenerationFile {
     return best;
   }
 
-  // Writes and syncs generation n; an error message when it could not.
+  // Writes generation n; an error message when it could not.
   std::string write(uint64_t n) {
     if (!open_ && !openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return "cannot create it";
     unsigned char b[16];
@@ -213,7 +214,6 @@ class GenerationFile {
     if (file()->pMethods->xWrite(file(), b, 16, int64_t(n % 2) * kSlot) != SQLITE_OK) {
       return "cannot write it";
     }
-    if (file()->pMethods->xSync(file(), SQLITE_SYNC_NORMAL) != SQLITE_OK) return "cannot sync it";
     return {};
   }
 
@@ -230,8 +230,7 @@ class GenerationFile {
   bool openFile(int flags) {
     if (!vfs_) return false;
     mem_.assign(size_t(vfs_->szOsFile), 0);
-    // Opened as a journal: the file layer then syncs the directory at its first sync, so the new
-    // name is as durable as what is in it.
+    // Opened as a journal is: a file beside the store, made with the store's permissions.
     int out = 0;
     int rc = vfs_->xOpen(vfs_, path_.c_str(), file(), flags | SQLITE_OPEN_MAIN_JOURNAL, &out);
     open_ = rc == SQLITE_OK && file()->pMethods;
