@@ -359,17 +359,31 @@ struct StoreFile::Impl {
   Observer observer;
   std::thread thread;
 
-  // ---- Shared with the writer, under `mu` ----
+  // ---- Handed to the writer without a lock, so a frame never waits for the writer thread ----
+  // A batch: one flush's changes (none: a call to try again what failed), with its ticket.
+  struct Batch {
+    Changes changes;
+    uint64_t upTo = 0;    // the flushes handed over when it was made
+    uint64_t ticket = 0;  // in the order handed over
+    Batch* next = nullptr;
+  };
+  std::atomic<Batch*> inbox{nullptr};  // newest first
+  std::atomic<uint32_t> wakeups{0};
+  std::atomic<bool> stopping{false};
+  std::atomic<uint64_t> done{0};  // flushes made durable
+  std::atomic<bool> lastFailed{false};
+  std::atomic<bool> haveNotes{false};
+  uint64_t tickets = 0;  // the main thread's count
+
+  // ---- What the writer reports, under `mu`, for the waits ----
   std::mutex mu;
   std::condition_variable cv;
-  Changes queue;            // the flushes handed over and not yet committed, laid over each other
-  uint64_t queuedUpTo = 0;  // the newest flush in it
-  bool tryNow = false;      // a flush or a wait asks for a commit
-  bool busy = false;        // the writer is committing
-  bool lastFailed = false;
-  bool stop = false;
+  uint64_t served = 0;             // the newest ticket the writer has acted on
   std::vector<std::string> notes;  // the writer's log lines, said on the main thread
-  std::atomic<uint64_t> done{0};
+
+  // ---- The writer's own ----
+  Changes queue;            // what it has taken and not yet committed, laid over each other
+  uint64_t queuedUpTo = 0;  // the newest flush in it
 
   // ---- The connection: the main thread's while opening, then the writer's alone ----
   sqlite3* db = nullptr;
@@ -697,34 +711,58 @@ struct StoreFile::Impl {
   // ---- The writer ----
 
   void startWriter() {
-    stop = false;
+    stopping.store(false);
     thread = std::thread([this] { writerLoop(); });
   }
 
+  // On the main thread: gives the writer a batch and wakes it, without waiting for anything.
+  void post(Changes changes) {
+    auto* b = new Batch{std::move(changes), handedCount, ++tickets, inbox.load()};
+    while (!inbox.compare_exchange_weak(b->next, b)) {
+    }
+    wakeups.fetch_add(1);
+    wakeups.notify_one();
+  }
+
   void writerLoop() {
-    std::unique_lock<std::mutex> lock(mu);
     for (;;) {
-      cv.wait(lock, [this] { return stop || (tryNow && !queue.empty()); });
-      if (!tryNow || queue.empty()) break;
-      tryNow = false;
-      Changes batch = std::move(queue);
-      queue.clear();
-      uint64_t upTo = queuedUpTo;
-      busy = true;
-      lock.unlock();
+      uint32_t seen = wakeups.load();
+      Batch* taken = inbox.exchange(nullptr);
+      if (!taken) {
+        if (stopping.load()) break;
+        wakeups.wait(seen);
+        continue;
+      }
+      // Oldest first: later flushes of a key supersede earlier ones.
+      Batch* oldest = nullptr;
+      while (taken) {
+        Batch* next = taken->next;
+        taken->next = oldest;
+        oldest = taken;
+        taken = next;
+      }
+      uint64_t ticket = 0;
+      while (oldest) {
+        Batch* next = oldest->next;
+        layOver(queue, std::move(oldest->changes));
+        queuedUpTo = std::max(queuedUpTo, oldest->upTo);
+        ticket = std::max(ticket, oldest->ticket);
+        delete oldest;
+        oldest = next;
+      }
       std::vector<std::string> said;
-      bool ok = commitBatch(batch, said);
-      lock.lock();
-      busy = false;
-      for (auto& line : said) notes.push_back(std::move(line));
+      // What fails stays in the queue, under whatever the next flushes change.
+      bool ok = queue.empty() || commitBatch(queue, said);
       if (ok) {
-        done.store(upTo);
-        lastFailed = false;
-      } else {
-        // Tried again with the next flush, under whatever that one changes.
-        layOver(batch, std::move(queue));
-        queue = std::move(batch);
-        lastFailed = true;
+        queue.clear();
+        done.store(queuedUpTo);
+      }
+      lastFailed.store(!ok);
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        served = ticket;
+        for (auto& line : said) notes.push_back(std::move(line));
+        if (!notes.empty()) haveNotes.store(true);
       }
       cv.notify_all();
     }
@@ -787,17 +825,17 @@ struct StoreFile::Impl {
 
   void stopWriter() {
     if (!thread.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mu);
-      stop = true;
-      if (!queue.empty()) tryNow = true;  // one last try for what waits
-    }
-    cv.notify_all();
+    post({});  // one last try of what waits
+    stopping.store(true);
+    wakeups.fetch_add(1);
+    wakeups.notify_one();
     thread.join();
+    queue.clear();
   }
 
   // Says on this thread what the writer had to say.
   void sayNotes() {
+    if (!haveNotes.exchange(false)) return;
     std::vector<std::string> lines;
     {
       std::lock_guard<std::mutex> lock(mu);
@@ -806,18 +844,18 @@ struct StoreFile::Impl {
     for (const auto& line : lines) log("%s", line.c_str());
   }
 
-  Wait waitWriter(std::chrono::milliseconds timeout) {
-    Wait w;
-    {
+  // Waits until every flush handed over is durable, or the writer has acted on the latest
+  // ticket (asking it to try again first when `askAgain`), or the time is up.
+  Wait waitWriter(std::chrono::milliseconds timeout, bool askAgain) {
+    if (!thread.joinable()) return staged.empty() ? Wait::Durable : Wait::Failed;
+    const uint64_t target = handedCount;
+    Wait w = Wait::Durable;
+    if (done.load() < target) {
+      if (askAgain) post({});
+      const uint64_t ticket = tickets;
       std::unique_lock<std::mutex> lock(mu);
-      if (!thread.joinable()) return staged.empty() && queue.empty() ? Wait::Durable : Wait::Failed;
-      if (!queue.empty()) {
-        tryNow = true;
-        cv.notify_all();
-      }
-      uint64_t target = queuedUpTo;
       bool settled =
-          cv.wait_for(lock, timeout, [&] { return done.load() >= target || (!busy && !tryNow); });
+          cv.wait_for(lock, timeout, [&] { return done.load() >= target || served >= ticket; });
       w = done.load() >= target ? Wait::Durable : settled ? Wait::Failed : Wait::TimedOut;
     }
     sayNotes();
@@ -853,26 +891,23 @@ struct StoreFile::Impl {
     notify("set", key, &v);
   }
 
-  // Hands the staged changes to the writer (nothing to hand when none are staged).
+  // Hands the staged changes to the writer; with none, asks it to try again what failed.
   void handOver() {
     if (!thread.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mu);
-      if (!staged.empty()) {
-        for (auto& [key, v] : staged) {
-          if (v) {
-            handed[key] = *v;
-          } else {
-            handed.erase(key);
-          }
+    if (!staged.empty()) {
+      for (auto& [key, v] : staged) {
+        if (v) {
+          handed[key] = *v;
+        } else {
+          handed.erase(key);
         }
-        layOver(queue, std::move(staged));
-        staged.clear();
-        queuedUpTo = ++handedCount;
       }
-      if (!queue.empty()) tryNow = true;
+      ++handedCount;
+      post(std::move(staged));
+      staged.clear();
+    } else if (done.load() < handedCount) {
+      post({});
     }
-    cv.notify_all();
   }
 };
 
@@ -956,9 +991,11 @@ void StoreFile::close() {
   s.failing.clear();
   s.failedCommits = 0;
   s.generationFault.clear();
-  s.handedCount = s.queuedUpTo = 0;
+  s.handedCount = s.queuedUpTo = s.tickets = s.served = 0;
   s.done.store(0);
-  s.tryNow = s.busy = s.lastFailed = false;
+  s.lastFailed.store(false);
+  s.haveNotes.store(false);
+  s.notes.clear();
   s.generation = 0;
   s.opened = false;
 }
@@ -1025,11 +1062,10 @@ bool StoreFile::flush() {
   } else {
     s.handOver();
     if (s.waitEachFlush) {
-      ok = s.waitWriter(std::chrono::hours(1)) == Wait::Durable;
+      ok = s.waitWriter(std::chrono::hours(1), false) == Wait::Durable;
     } else {
       s.sayNotes();
-      std::lock_guard<std::mutex> lock(s.mu);
-      ok = !s.lastFailed;
+      ok = !s.lastFailed.load();
     }
   }
   s.notify(ok ? "flush" : "flush-failed", std::string(), nullptr);
@@ -1037,7 +1073,7 @@ bool StoreFile::flush() {
 }
 
 StoreBackend::Wait StoreFile::waitForWriter(std::chrono::milliseconds timeout) {
-  return impl_->waitWriter(timeout);
+  return impl_->waitWriter(timeout, true);
 }
 
 std::map<std::string, StoreFile::Value> StoreFile::dump() {
