@@ -17,6 +17,7 @@ namespace pe::web {
 
 struct WebGlRenderBackend::Uploaded : Texture2D::BackendData {
   GLuint tex = 0;
+  bool opaque = false;  // every pixel fully opaque: drawn untinted, it needs no blending
   WebGlRenderBackend* owner = nullptr;  // null once the back end has gone
   ~Uploaded() override {
     if (owner) {
@@ -117,7 +118,6 @@ WebGlRenderBackend::WebGlRenderBackend() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glEnable(GL_BLEND);
 }
 
 WebGlRenderBackend::~WebGlRenderBackend() {
@@ -163,6 +163,8 @@ WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
   auto u = std::make_unique<Uploaded>();
   u->tex = t;
   u->owner = this;
+  u->opaque = true;
+  for (size_t i = 3; i < px.size() && u->opaque; i += 4) u->opaque = px[i] == 255;
   Uploaded* result = u.get();
   live_.insert(result);
   data[this] = std::move(u);
@@ -211,28 +213,39 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
   std::vector<GlVertex>& batch = batch_;
   batch.clear();
   GLuint batchTexture = 0;
-  bool batchAdditive = false;
-  auto setBlend = [](bool additive) {
-    // Straight alpha as the pictures are; additive light keeps the alpha below.
-    if (additive)
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  enum class Blend { Over, Add, Replace };
+  Blend batchBlend = Blend::Over, current = Blend::Replace;
+  glDisable(GL_BLEND);
+  // Straight alpha as the pictures are; additive light keeps the alpha below. An opaque
+  // picture drawn untinted replaces what is below: no blending (the background, most of all,
+  // costs the software GL a read of every pixel less).
+  auto setBlend = [&](Blend b) {
+    if (b == current) return;
+    if (b == Blend::Replace) {
+      glDisable(GL_BLEND);
+    } else {
+      if (current == Blend::Replace) glEnable(GL_BLEND);
+      if (b == Blend::Add)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    current = b;
   };
   auto drawBatch = [&] {
     if (batch.empty()) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture);
-    setBlend(batchAdditive);
+    setBlend(batchBlend);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(GlVertex)), batch.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
     ++calls_;
     batch.clear();
   };
-  auto append = [&](const std::vector<Vertex>& vs, GLuint tex, bool additive) {
-    if (!batch.empty() && (tex != batchTexture || additive != batchAdditive)) drawBatch();
+  auto append = [&](const std::vector<Vertex>& vs, GLuint tex, Blend blend) {
+    if (!batch.empty() && (tex != batchTexture || blend != batchBlend)) drawBatch();
     batchTexture = tex;
-    batchAdditive = additive;
+    batchBlend = blend;
     size_t n = vs.size() / 3 * 3;
     for (size_t i = 0; i < n; ++i) {
       const Vertex& v = vs[i];
@@ -274,7 +287,7 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
       std::copy(c.stencil.begin() + ptrdiff_t(t * 3), c.stencil.begin() + ptrdiff_t(t * 3 + 3),
                 one.begin());
       Uploaded* up = c.textures[t] ? textureFor(c.textures[t]) : nullptr;
-      append(one, up ? up->tex : white_, false);
+      append(one, up ? up->tex : white_, Blend::Over);
     }
     drawBatch();
     glUniform1f(uThreshold_, 1.0f);
@@ -297,12 +310,19 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
         }
         if (!scissors.empty() && (scissors.back().w <= 0 || scissors.back().h <= 0)) break;
         GLuint t = white_;
+        bool opaque = false;
         if (cmd.texture) {
           Uploaded* up = textureFor(cmd.texture);
           if (!up) break;
           t = up->tex;
+          opaque = up->opaque;
         }
-        append(triangles, t, cmd.additive);
+        Blend blend = cmd.additive ? Blend::Add : Blend::Over;
+        if (opaque && !cmd.additive &&
+            std::all_of(triangles.begin(), triangles.end(),
+                        [](const Vertex& v) { return v.color.a == 255; }))
+          blend = Blend::Replace;
+        append(triangles, t, blend);
         break;
       }
       case DrawCommand::Kind::ClipBegin:
@@ -366,6 +386,7 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
   drawBatch();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
 }
 
 void WebGlRenderBackend::present(const std::vector<DrawCommand>& commands) {
