@@ -269,6 +269,44 @@ def refused(browser, url, folder):
     return p
 
 
+def damaged(browser, page_dir, folder):
+    """A saved game that is not a store (here: cut short and scribbled on) is kept aside, said
+    once, and the game starts afresh; a value failing its check reads as never saved."""
+    server = serve(page_dir)  # an address of its own: a storage of its own
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    try:
+        p = browser.new_page(W, H)
+        p.call("Page.navigate", url=url)
+        p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame")
+        p.eval(f"localStorage.setItem('{STORE}', 'panda-st\\u0000ore 1 ???')")
+        mark = p.event_count()
+        p.call("Page.reload")
+        p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame, damaged")
+        time.sleep(0.5)
+        said = [t for k, t in p.console(mark) if "damaged" in t]
+        check(len(said) == 1, f"a damaged store is said once: {said}")
+        check(p.eval(f"localStorage.getItem('{STORE}.damaged-1') !== null"),
+              "the damaged store is kept aside")
+        # One value scribbled on: it alone reads as never saved, the rest is kept.
+        text = p.eval(f"localStorage.getItem('{STORE}')")
+        rows = text.splitlines()
+        check(any(r.endswith(" Scale_Ratio") for r in rows), "the launch saved afresh")
+        rows = [r.replace(" 1 Ad_Gravity_Bottom", " 0 Ad_Gravity_Bottom") for r in rows]
+        rows.append("i 00000000 999 Coins")
+        p.eval(f"localStorage.setItem('{STORE}', {json.dumps(chr(10).join(rows))})")
+        mark = p.event_count()
+        p.call("Page.reload")
+        p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame, scribbled")
+        time.sleep(0.5)
+        said = [t for k, t in p.console(mark) if "damaged value" in t]
+        check(len(said) == 1 and "2 damaged" in said[0], f"damaged values are said once: {said}")
+        after = store(p)
+        check("Coins" not in after, "a value failing its check reads as never saved")
+        return p
+    finally:
+        server.shutdown()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", required=True)
@@ -288,6 +326,7 @@ def main():
         shots = Shots(folder)
         pages.append(journey(browser, url, shots))
         pages.append(refused(browser, url, folder))
+        pages.append(damaged(browser, args.page, folder))
         shots.compare(args.sim)
         for p in pages:
             errors = p.console(0, levels={"error", "exception", "assert"})

@@ -17,7 +17,7 @@
 extern "C" {
 char* pe_web_storage_read(const char* name, int* status);
 int pe_web_storage_write(const char* name, const char* text);
-void pe_web_storage_set_aside(const char* name, const char* text);
+int pe_web_storage_set_aside(const char* name, const char* text);
 char* pe_web_storage_error();
 }
 
@@ -179,11 +179,13 @@ WebStore::WebStore(std::string name, std::function<void(const std::string&)> not
   std::free(raw);
   int damaged = 0;
   if (!decode(text, values_, generation_, damaged)) {
-    pe_web_storage_set_aside(name_.c_str(), text.c_str());
+    int aside = pe_web_storage_set_aside(name_.c_str(), text.c_str());
     values_.clear();
     generation_ = 0;
-    say("The saved game in the browser is damaged: it is kept aside as " + name_ +
-        ".damaged-N and the game starts afresh");
+    say("The saved game in the browser is damaged: " +
+        (aside > 0 ? "it is kept aside as " + name_ + ".damaged-" + std::to_string(aside)
+                   : std::string("it could not be kept")) +
+        ", and the game starts afresh");
     return;
   }
   if (damaged > 0) {

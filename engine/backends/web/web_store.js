@@ -32,14 +32,18 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // A damaged item goes aside under the first free "<name>.damaged-N".
+  // A damaged item goes aside under the first free "<name>.damaged-N"; returns N (0: it could
+  // not be kept, and is gone all the same).
   pe_web_storage_set_aside: function (name, text) {
+    var s = window.localStorage, base = UTF8ToString(name), n = 1;
     try {
-      var s = window.localStorage, base = UTF8ToString(name), n = 1;
       while (s.getItem(base + '.damaged-' + n) !== null) ++n;
       s.setItem(base + '.damaged-' + n, UTF8ToString(text));
-      s.removeItem(base);
-    } catch (e) {}
+    } catch (e) {
+      n = 0;
+    }
+    try { s.removeItem(base); } catch (e) {}
+    return n;
   },
 
   pe_web_storage_error__deps: ['malloc'],
