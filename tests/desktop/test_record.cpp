@@ -184,6 +184,9 @@ TEST_F(RecordedPlay, TheRecordedScriptReplaysTheSameScenesSoundsAndStore) {
   EXPECT_EQ(scenes[2], "HomeScreen");
 
   std::string text = simprocess::readFile(script);
+  // Its first line says how to replay it, in a command that works from the repository's folder.
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "# played in panda-play; replay with: scripts/sim " + script);
   simprocess::Result r = simprocess::run(sim, dir_, text + "dump store\n");
   ASSERT_EQ(r.status, 0) << r.err << text;
   std::vector<std::string> shown, heard;

@@ -1,8 +1,10 @@
 #include "PlayRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -15,6 +17,17 @@ std::string word(const std::string& s) {
     q.push_back(c);
   }
   return q + "\"";
+}
+
+// A word as the shell reads it: quoted unless it is plainly a path.
+std::string shellWord(const std::string& s) {
+  if (!s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                        "0123456789_./+-") == std::string::npos) {
+    return s;
+  }
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 // Enough digits that the simulator reads back the very same float.
@@ -32,12 +45,20 @@ bool PlayRecorder::open(const std::string& path, std::string& why) {
     why = "cannot write " + path;
     return false;
   }
+  std::error_code ec;
+  path_ = std::filesystem::absolute(path, ec).lexically_normal().string();
+  if (ec) path_ = path;
   return true;
 }
 
 void PlayRecorder::begin(uint64_t seed, int64_t clockStart, const std::string& language,
                          const std::map<std::string, pe::StoreBackend::Value>& store) {
-  out_ << "# played in panda-play; replay with: panda-sim THIS-FILE\n";
+  // scripts/sim, from the repository's folder: it builds the simulator when it is not yet there.
+  // A name with a line break would end the comment: it is left out then.
+  bool oneLine =
+      std::none_of(path_.begin(), path_.end(), [](char c) { return c == '\n' || c == '\r'; });
+  out_ << "# played in panda-play; replay with: scripts/sim "
+       << (oneLine ? shellWord(path_) : std::string("THIS-FILE")) << "\n";
   out_ << "seed " << seed << "\n";
   std::time_t t = static_cast<std::time_t>(clockStart);
   std::tm local{};

@@ -41,6 +41,7 @@ class PlayRecorder : public pe::sdl::InputSink {
   // A command delivered in the next frame: the frames up to it are written first.
   void line(const std::string& command);
   std::ofstream out_;
+  std::string path_;  // absolute, for the replay command in the script's first line
   pe::ScriptedRandom random_;
   int frame_ = 0;      // frames run or running in the window
   int simFrames_ = 0;  // frames the script has run so far
