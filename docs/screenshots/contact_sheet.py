@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Lays every picture that screenshots.sim takes, in its order, on one labelled contact sheet.
 
-    /usr/bin/python3 docs/screenshots/contact_sheet.py [--script FILE] [--out FILE]
+    /usr/bin/python3 docs/screenshots/contact_sheet.py [--script FILE] [--pictures DIR] [--out FILE]
+    /usr/bin/python3 docs/screenshots/contact_sheet.py [--script FILE] --list
 
-Run after panda-sim has run the script (scripts/screenshots does both).
+Run after panda-sim has run the script (scripts/screenshots does both). The pictures are read under
+DIR (default the repository root), where the script's paths lead; --list prints those paths.
 """
 import argparse
 import math
@@ -33,10 +35,15 @@ def shots(script):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--script", default=os.path.join(HERE, "screenshots.sim"))
+    ap.add_argument("--pictures", default=ROOT)
     ap.add_argument("--out", default=os.path.join(HERE, "contact-sheet.png"))
+    ap.add_argument("--list", action="store_true")
     args = ap.parse_args()
     files = shots(args.script)
-    missing = [f for f in files if not os.path.isfile(os.path.join(ROOT, f))]
+    if args.list:
+        print("\n".join(files))
+        return 0
+    missing = [f for f in files if not os.path.isfile(os.path.join(args.pictures, f))]
     if not files or missing:
         print("contact sheet: %s" % ("no screenshots in " + args.script if not files else "missing " + ", ".join(missing)),
               file=sys.stderr)
@@ -48,11 +55,11 @@ def main():
     font = ImageFont.truetype(FONT, 14) if os.path.isfile(FONT) else ImageFont.load_default()
     for i, f in enumerate(files):
         x, y = (i % COLUMNS) * w, (i // COLUMNS) * (h + LABEL)
-        pic = Image.open(os.path.join(ROOT, f)).convert("RGB").resize((w, h), Image.LANCZOS)
+        pic = Image.open(os.path.join(args.pictures, f)).convert("RGB").resize((w, h), Image.LANCZOS)
         sheet.paste(pic, (x, y + LABEL))
         draw.text((x + 6, y + 3), os.path.splitext(os.path.basename(f))[0], fill=(40, 30, 40), font=font)
     sheet.save(args.out, optimize=True)
-    print("contact sheet: %d pictures in %s" % (len(files), os.path.relpath(args.out, ROOT)))
+    print("contact sheet: %d pictures" % len(files))
     return 0
 
 
