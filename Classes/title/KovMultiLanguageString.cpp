@@ -23,6 +23,29 @@ TextCache& cache() {
   return c;
 }
 
+// A text that is not valid UTF-8 is damage: it reads as missing (the English text, else the key),
+// and the file is said once, with the first key that holds one.
+void dropBrokenTexts(pe::PlistValue& document) {
+  int broken = 0;
+  std::string first;
+  for (auto& [key, entry] : std::get<pe::PlistDict>(document.v)) {
+    auto* entries = std::get_if<pe::PlistArray>(&entry.v);
+    if (!entries) continue;
+    for (pe::PlistValue& text : *entries) {
+      const std::string* s = text.string();
+      if (!s || pe::isValidUtf8(*s)) continue;
+      if (broken++ == 0) first = key;
+      text.v = std::monostate{};
+    }
+  }
+  if (broken > 0) {
+    pe::log(
+        "%s holds %d texts that are not valid UTF-8 (the first under \"%s\"); they read as "
+        "missing",
+        kTextFile, broken, first.c_str());
+  }
+}
+
 const pe::PlistDict* texts() {
   TextCache& c = cache();
   if (!c.loaded) {
@@ -32,6 +55,7 @@ const pe::PlistDict* texts() {
       pe::log("%s holds no dictionary of texts", kTextFile);
       c.document.reset();
     }
+    if (c.document) dropBrokenTexts(*c.document);
   }
   return c.document ? c.document->dict() : nullptr;
 }

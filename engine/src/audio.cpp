@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "engine/backend/assets.h"
 #include "engine/backend/audio.h"
-#include "engine/files.h"
 
 namespace pe {
 
@@ -33,8 +33,8 @@ AudioEngine& AudioEngine::getInstance() {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
   unsigned id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;  // ids stay non-zero even after wrapping
-  // Resolving the path also logs a missing file; the effect still gets its id.
-  std::string path = FileUtils::getInstance().fullPathForFilename(file);
+  // A missing or bad file is logged once and handed on as no path; the effect still gets its id.
+  std::string path = playableSound(file);
   if (auto b = current()) b->playEffect(id, file, path, loop);
   return id;
 }
@@ -48,7 +48,7 @@ void AudioEngine::stopAllEffects() {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-  std::string path = FileUtils::getInstance().fullPathForFilename(file);
+  std::string path = playableSound(file);
   if (auto b = current()) b->playMusic(file, path, loop);
 }
 

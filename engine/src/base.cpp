@@ -153,6 +153,26 @@ void setLogSink(LogSink sink) {
   logSink() = std::move(sink);
 }
 
+// ---- Text ----------------------------------------------------------------------------------
+
+bool isValidUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    auto b = uint8_t(text[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + size_t(len) > text.size()) return false;
+    uint32_t c = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+    for (int k = 1; k < len; ++k) {
+      auto cb = uint8_t(text[i + size_t(k)]);
+      if ((cb & 0xC0) != 0x80) return false;
+      c = (c << 6) | (cb & 0x3Fu);
+    }
+    static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += size_t(len);
+  }
+  return true;
+}
+
 // ---- Random source -----------------------------------------------------------------------
 
 namespace {

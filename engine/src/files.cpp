@@ -4,10 +4,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/base.h"
 
@@ -86,17 +87,45 @@ bool FileUtils::isFileExist(const std::string& name) const {
   return isSafeResourceName(name) && fs::is_regular_file(fs::path(root_) / name, ec);
 }
 
-std::optional<std::string> FileUtils::readFile(const std::string& name) {
+std::optional<std::string> FileUtils::readFile(const std::string& name, size_t limit) {
+  return readHead(name, limit, limit);
+}
+
+// The size is looked at before anything is read, and the read stops one byte past the limit, so
+// a file that grows meanwhile is refused too, never read whole.
+std::optional<std::string> FileUtils::readHead(const std::string& name, size_t limit, size_t count,
+                                               uintmax_t* sizeOut) {
   std::string path = fullPathForFilename(name);
   if (path.empty()) return std::nullopt;
+  auto refuse = [&] {
+    log("Asset %s refused: more than %zu bytes, the most a file of its kind may hold", name.c_str(),
+        limit);
+    return std::nullopt;
+  };
+  std::error_code ec;
+  uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > limit) return refuse();
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (ec || !in) {
     log("Cannot read asset: %s", name.c_str());
     return std::nullopt;
   }
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  bool whole = count >= limit;
+  size_t most = whole ? limit + 1 : count;
+  std::string out;
+  out.reserve(size_t(std::min<uintmax_t>(size, most)));
+  char buf[16384];
+  while (out.size() < most && in) {
+    in.read(buf, std::streamsize(std::min(sizeof buf, most - out.size())));
+    out.append(buf, size_t(in.gcount()));
+  }
+  if (in.bad()) {
+    log("Cannot read asset: %s", name.c_str());
+    return std::nullopt;
+  }
+  if (whole && out.size() > limit) return refuse();
+  if (sizeOut) *sizeOut = std::max<uintmax_t>(size, out.size());
+  return out;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

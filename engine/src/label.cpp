@@ -1,6 +1,7 @@
 // TrueType labels: measured by the text back end, drawn from a picture it renders on demand.
 #include "engine/label.h"
 
+#include "engine/backend/assets.h"
 #include "engine/backend/render.h"
 
 namespace pe {
@@ -11,6 +12,7 @@ Label* Label::create(const std::string& text, const std::string& font, float siz
   l->text_ = text;
   l->font_ = font;
   l->fontSize_ = size;
+  usableFont(font);  // a bad font file is said here, once, by every back end alike
   l->refresh();
   return l;
 }

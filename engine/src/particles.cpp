@@ -176,13 +176,11 @@ std::optional<ParticleDescription> ParticleDescription::load(const std::string& 
   std::string where = FileUtils::getInstance().getResourceRoot() + "/" + file;
   if (auto it = known->find(where); it != known->end()) return it->second;
   std::optional<ParticleDescription> d;
-  if (auto data = FileUtils::getInstance().readFile(file)) {
+  if (auto data = FileUtils::getInstance().readFile(file, AssetLimits::kPropertyList)) {
     std::string error;
     d = parse(*data, error);
     if (!d) log("Particle description %s is not valid: %s", file.c_str(), error.c_str());
-  } else {
-    log("Particle description %s cannot be read", file.c_str());
-  }
+  }  // else logged by the reader
   known->emplace(std::move(where), d);
   return d;
 }

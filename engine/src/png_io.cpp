@@ -14,17 +14,21 @@ namespace {
 
 // Starts reading a file; on success the caller must finish or free the image. A picture larger
 // than a texture can be is refused here, from its header alone.
-bool beginRead(const std::string& path, png_image& image) {
+bool beginRead(const std::string& path, png_image& image, std::string* why) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    if (why) *why = "not a PNG image";
     png_image_free(&image);
     return false;
   }
   if (image.width == 0 || image.height == 0 || image.width > png_uint_32(kMaxImageSide) ||
       image.height > png_uint_32(kMaxImageSide)) {
-    log("PNG refused: %s declares %ux%u pixels (at most %dx%d)", path.c_str(),
-        unsigned(image.width), unsigned(image.height), kMaxImageSide, kMaxImageSide);
+    if (why) {
+      *why = "declares " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+             " pixels (at most " + std::to_string(kMaxImageSide) + "x" +
+             std::to_string(kMaxImageSide) + ")";
+    }
     png_image_free(&image);
     return false;
   }
@@ -33,23 +37,24 @@ bool beginRead(const std::string& path, png_image& image) {
 
 }  // namespace
 
-bool readPngSize(const std::string& path, int& width, int& height) {
+bool readPngSize(const std::string& path, int& width, int& height, std::string* why) {
   png_image image;
-  if (!beginRead(path, image)) return false;
+  if (!beginRead(path, image, why)) return false;
   width = int(image.width);
   height = int(image.height);
   png_image_free(&image);
   return true;
 }
 
-bool readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+bool readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                 std::string* why) {
   png_image image;
-  if (!beginRead(path, image)) return false;
+  if (!beginRead(path, image, why)) return false;
   image.format = PNG_FORMAT_RGBA;
   // Within the side limit this cannot overflow; PNG_IMAGE_SIZE's 32-bit arithmetic could.
   std::vector<uint8_t> buffer(size_t(image.width) * size_t(image.height) * 4);
   if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
-    log("PNG decode failed: %s (%s)", path.c_str(), image.message);
+    if (why) *why = image.message;
     png_image_free(&image);
     return false;
   }

@@ -2,6 +2,7 @@
 #include "engine/sprite.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -11,12 +12,24 @@
 
 namespace pe {
 
+namespace {
+std::set<std::string>& undecodable() {
+  static auto* files = new std::set<std::string>();
+  return *files;
+}
+}  // namespace
+
 Texture2D* Texture2D::createFromFile(const std::string& name) {
   std::string path = FileUtils::getInstance().fullPathForFilename(name);
   if (path.empty()) return nullptr;  // already logged as a missing asset
   int w = 0, h = 0;
-  if (!readPngSize(path, w, h)) {
-    log("Not a PNG image: %s", name.c_str());
+  std::string why;
+  if (!readPngSize(path, w, h, &why)) {
+    if (why == "not a PNG image") {
+      log("Not a PNG image: %s", name.c_str());
+    } else {
+      log("PNG refused: %s %s", name.c_str(), why.c_str());
+    }
     return nullptr;
   }
   auto* t = new Texture2D();
@@ -50,10 +63,12 @@ const std::vector<uint8_t>& Texture2D::pixels() {
     pixelsLoaded_ = true;
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (readPngRgba(path_, w, h, rgba) && w == width_ && h == height_) {
+    std::string why = "its size changed";
+    if (readPngRgba(path_, w, h, rgba, &why) && w == width_ && h == height_) {
       pixels_ = std::move(rgba);
-    } else {
-      log("Cannot decode image: %s", name_.c_str());
+    } else if (undecodable().insert(path_).second) {
+      // Said once: the texture is made anew for every scene that asks for the picture.
+      log("Cannot decode image: %s (%s)", name_.c_str(), why.c_str());
     }
   }
   return pixels_;

@@ -2,9 +2,13 @@
 // the headless back end's record of the calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include "TestFolder.h"
 #include "engine/audio.h"
 #include "engine/backend/audio.h"
 #include "engine/backend/base.h"
@@ -92,6 +96,44 @@ TEST_F(AudioTest, TheBackEndGetsEveryCallWithTheNameAndItsFullPathEmptyWhenMissi
   bool logged = false;
   for (const auto& l : logs_) logged |= l.find("no such sound.mp3") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+// A sound file that is no MP3, or far larger than any sound, is said once in one line and never
+// handed to the back end: the effect gets its id and plays as silence.
+TEST_F(AudioTest, ABadSoundFileIsSaidOnceAndNeverHandedOn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testfolder::ofTest();
+  fs::copy_file(fs::path(PANDA_TEST_RESOURCES) / "snoring.mp3", dir / "good.mp3");
+  std::ofstream(dir / "text.mp3") << "this is not a sound at all";
+  std::ofstream(dir / "wave.mp3") << "RIFF\x24\x08\0\0WAVEfmt ";
+  std::ofstream(dir / "tagged.mp3") << std::string("ID3\x03\0\0\0\0\0\x02", 10) << "xx"
+                                    << "garbage after the tag";
+  {
+    std::ofstream big(dir / "huge.mp3", std::ios::binary);
+    big.write("\xff\xf3\x40\xc4", 4);
+    big.seekp(std::streamoff(pe::AssetLimits::kSound));
+    big.put('x');
+  }
+  pe::FileUtils::getInstance().setResourceRoot(dir.string());
+  const char* bad[] = {"text.mp3", "wave.mp3", "tagged.mp3", "huge.mp3"};
+  for (int play = 0; play < 3; ++play) {
+    for (const char* file : bad) EXPECT_NE(a().playEffect(file), 0u);
+    a().playBackgroundMusic("wave.mp3");
+    a().playEffect("good.mp3");
+  }
+  for (const std::string& call : backend->seen) {
+    if (call.find("good.mp3") != std::string::npos) {
+      EXPECT_NE(call.find(" at " + (dir / "good.mp3").string()), std::string::npos) << call;
+    } else {
+      EXPECT_TRUE(call.ends_with(" at ") || call.ends_with(" at  loop")) << call;
+    }
+  }
+  ASSERT_EQ(logs_.size(), 4u) << ::testing::PrintToString(logs_);
+  for (const char* file : {"text.mp3", "wave.mp3", "tagged.mp3"}) {
+    EXPECT_EQ(std::count(logs_.begin(), logs_.end(), std::string("Not an MP3 sound: ") + file), 1)
+        << file;
+  }
+  EXPECT_EQ(logs_[3].rfind("Asset huge.mp3 refused: more than", 0), 0u) << logs_[3];
 }
 
 TEST_F(AudioTest, VolumesClampToZeroThroughOne) {

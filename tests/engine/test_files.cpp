@@ -7,6 +7,7 @@
 #include "TestFolder.h"
 #include "core_fixture.h"
 #include "engine/files.h"
+#include "engine/particles.h"
 
 namespace pe::test {
 namespace {
@@ -30,8 +31,35 @@ TEST(Files, ResourceNamesNeverLeaveTheResourcesFolder) {
     EXPECT_EQ(f.fullPathForFilename(bad), "") << bad;
     EXPECT_FALSE(f.isFileExist(bad) && bad[0] != '/') << bad;
   }
-  EXPECT_FALSE(f.readFile("../outside.txt").has_value());
-  EXPECT_EQ(f.readFile("a.png").value_or(""), "x");
+  EXPECT_FALSE(f.readFile("../outside.txt", 100).has_value());
+  EXPECT_EQ(f.readFile("a.png", 100).value_or(""), "x");
+}
+
+// A file larger than any real one of its kind is refused before it is read, with one line that
+// names it: a 300 MB particle description (sparse, so it takes no room) costs nothing.
+TEST(Files, AFileOverItsKindsLimitIsRefusedBeforeItIsRead) {
+  const fs::path dir = testfolder::ofTest();
+  std::ofstream(dir / "small.plist") << std::string(100, 'x');
+  {
+    std::ofstream big(dir / "huge.plist", std::ios::binary);
+    big.seekp(300 << 20);
+    big.put('x');
+  }
+  headless::Runtime rt(headless::Options{dir.string(), "", "", 1, 0});
+  FileUtils& f = FileUtils::getInstance();
+  LogRecorder log;
+  EXPECT_EQ(f.readFile("small.plist", 100).value_or(""), std::string(100, 'x'));
+  EXPECT_EQ(f.readHead("small.plist", 100, 4).value_or(""), "xxxx");
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_FALSE(f.readFile("small.plist", 99));
+  EXPECT_FALSE(f.readHead("small.plist", 99, 4));
+  EXPECT_EQ(log.count("Asset small.plist refused: more than 99 bytes"), 2);
+
+  log.lines.clear();
+  EXPECT_FALSE(ParticleDescription::load("huge.plist"));
+  EXPECT_FALSE(ParticleDescription::load("huge.plist"));  // judged once
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.count("Asset huge.plist refused: more than 1048576 bytes"), 1) << log.lines[0];
 }
 
 TEST(Files, AMissingAssetIsLoggedOncePerName) {

@@ -176,7 +176,7 @@ TEST_F(ParticleTest, AMissingOrBadFileCreatesNothingAndSaysWhich) {
     EXPECT_EQ(ParticleSystem::create("sample.plist"), nullptr);  // a property list, not particles
   }
   pe::setLogSink({});
-  EXPECT_EQ(logs.size(), 3u) << "one missing asset, one unreadable, one invalid";
+  EXPECT_EQ(logs.size(), 2u) << "one line for each broken file";
   bool named = false, why = false;
   for (const auto& l : logs) {
     named |= l.find("nope.plist") != std::string::npos;

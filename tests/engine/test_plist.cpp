@@ -1,8 +1,11 @@
 // Property lists: XML and binary documents read whole, malformed ones refused with a message.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "engine/backend/base.h"
 #include "engine/base.h"
@@ -148,6 +151,134 @@ TEST(Plist, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   for (int i = 0; i < 50; ++i) fine += "</array>";
   fine += "</plist>";
   EXPECT_TRUE(pe::parsePlist(fine, error)) << error;
+}
+
+// ---- Deep and huge documents ----
+
+// A binary list of the given objects (each its bytes, references of two bytes), the first the top.
+std::string binaryList(const std::vector<std::string>& objects) {
+  std::string out = "bplist00";
+  std::vector<uint32_t> offsets;
+  for (const std::string& o : objects) {
+    offsets.push_back(uint32_t(out.size()));
+    out += o;
+  }
+  uint64_t table = out.size();
+  for (uint32_t at : offsets) {
+    for (int k = 3; k >= 0; --k) out += char(at >> (8 * k));
+  }
+  std::string trailer(32, '\0');
+  trailer[6] = 4;  // offsets of four bytes
+  trailer[7] = 2;  // references of two
+  for (int k = 0; k < 8; ++k) {
+    trailer[size_t(8 + k)] = char(uint64_t(objects.size()) >> (8 * (7 - k)));
+    trailer[size_t(24 + k)] = char(table >> (8 * (7 - k)));
+  }
+  return out + trailer;
+}
+
+// An array holding `refs` (0xA0 | count, then each reference), or an empty one.
+std::string arrayOf(std::vector<uint16_t> refs) {
+  std::string o(1, char(0xA0 | refs.size()));
+  for (uint16_t r : refs) {
+    o += char(r >> 8);
+    o += char(r & 0xFF);
+  }
+  return o;
+}
+
+// `levels` arrays each inside the one before; `twice`: each holds the next two times over, a
+// tree of 2^levels values from a few hundred bytes.
+std::string nestedBinary(int levels, bool twice = false) {
+  std::vector<std::string> objects;
+  for (int k = 0; k + 1 < levels; ++k) {
+    uint16_t next = uint16_t(k + 1);
+    objects.push_back(twice ? arrayOf({next, next}) : arrayOf({next}));
+  }
+  objects.push_back(arrayOf({}));
+  return binaryList(objects);
+}
+
+std::string nestedXml(int levels, const std::string& open = "<array>") {
+  std::string doc = "<plist>";
+  for (int k = 0; k < levels; ++k) doc += open;
+  for (int k = 0; k < levels; ++k) doc += "</array>";
+  return doc + "</plist>";
+}
+
+// Parses on a thread with a phone's stack of 1 MB: a document that sends the library deeper
+// than that ends the whole test program here.
+struct SmallStackParse {
+  const std::string* doc;
+  std::optional<PlistValue> value;
+  std::string error;
+};
+
+std::optional<PlistValue> parseOnSmallStack(const std::string& doc, std::string& error) {
+  SmallStackParse job{&doc, std::nullopt, {}};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  pthread_t thread;
+  auto run = [](void* p) -> void* {
+    auto* j = static_cast<SmallStackParse*>(p);
+    j->value = pe::parsePlist(*j->doc, j->error);
+    return nullptr;
+  };
+  EXPECT_EQ(pthread_create(&thread, &attr, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  error = job.error;
+  return std::move(job.value);
+}
+
+// The library recurses as deep as a document nests (30 000 levels overflow a 1 MB stack) and
+// builds a repeated binary object anew each time it is named (370 bytes took 7 GB): such
+// documents are refused from their bytes, before the library reads them.
+TEST(Plist, DeepOrHugeDocumentsAreRefusedBeforeTheLibraryReadsThem) {
+  struct Case {
+    const char* what;
+    std::string doc;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"XML 200 000 deep (3 MB)", nestedXml(200000), "nested more than 256 levels deep"},
+      {"XML 30 000 deep, tags with attributes", nestedXml(30000, "<array\n a=\"/>\">"),
+       "nested more than 256 levels deep"},
+      {"XML 30 000 deep, never closed", nestedXml(30000).substr(0, 7 + 7 * 30000),
+       "nested more than 256 levels deep"},
+      {"binary 16 000 deep", nestedBinary(16000), "nested more than 256 levels deep"},
+      {"binary 257 deep", nestedBinary(257), "nested more than 256 levels deep"},
+      {"binary naming each object twice, 2^20 values", nestedBinary(20, true),
+       "more than 131072 values"},
+      {"binary holding itself", binaryList({arrayOf({0})}), "an object holds itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(parseOnSmallStack(c.doc, error));
+    EXPECT_EQ(error, c.why);
+  }
+}
+
+// What a real document may hold still reads: 256 levels, repeats within the limit, and array
+// tags inside comments, CDATA and declarations, which open nothing.
+TEST(Plist, NestingUpToTheLimitAndTagsInTextStillRead) {
+  std::string skipped;
+  for (int k = 0; k < 300; ++k) skipped += "<array>";
+  const std::string fine[] = {
+      nestedXml(256),
+      nestedXml(256, "<array >"),
+      nestedBinary(256),
+      nestedBinary(16, true),
+      "<?xml version=\"1.0\"?><!DOCTYPE plist><plist><!-- " + skipped + " --><array><string>" +
+          "<![CDATA[" + skipped + "]]></string><array/><dict /></array></plist>",
+  };
+  for (const std::string& doc : fine) {
+    SCOPED_TRACE(doc.substr(0, 60));
+    std::string error;
+    EXPECT_TRUE(parseOnSmallStack(doc, error)) << error;
+  }
 }
 
 class PlistFileTest : public ::testing::Test {

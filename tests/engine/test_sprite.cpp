@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "TestFolder.h"
 #include "core_fixture.h"
@@ -71,6 +73,31 @@ TEST_F(SpriteTest, MissingOrBrokenImagesGiveNoSpriteAndOneLogLine) {
   drainAutoreleasePool();
 }
 
+// A picture whose header reads but whose pixels do not decode is said once, in one line, however
+// often a new scene asks for it: the texture is made anew each time.
+TEST_F(SpriteTest, APictureThatCannotBeDecodedIsLoggedOnce) {
+  image("body.png", 3, 2);
+  std::string bytes;
+  {
+    std::ifstream in(dir_ + "/body.png", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  size_t pixels = bytes.find("IDAT");
+  ASSERT_NE(pixels, std::string::npos);
+  fs::resize_file(dir_ + "/body.png", pixels + 6);  // the header whole, the pixels cut short
+  LogRecorder log;
+  for (int visit = 0; visit < 3; ++visit) {
+    TextureCache::getInstance().removeAllTextures();
+    Sprite* s = Sprite::create("body.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(3, 2));
+    EXPECT_TRUE(s->getTexture()->pixels().empty());
+  }
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.count("Cannot decode image: body.png ("), 1) << log.lines[0];
+  drainAutoreleasePool();
+}
+
 // A header is 33 bytes; one that declares a picture larger than a texture can be is refused
 // from the header alone, with no buffer sized by it (65535 x 65535 would be 17 GB).
 TEST_F(SpriteTest, AHeaderDeclaringAHugePictureIsRefusedBeforeAnyAllocation) {
@@ -114,7 +141,7 @@ TEST_F(SpriteTest, AHeaderDeclaringAHugePictureIsRefusedBeforeAnyAllocation) {
     EXPECT_TRUE(rgba.empty()) << c.name;
     EXPECT_EQ(Sprite::create(c.name) != nullptr, c.loads) << c.name;
   }
-  EXPECT_EQ(log.count("PNG refused: " + dir_ + "/huge.png declares 65535x65535 pixels"), 3);
+  EXPECT_EQ(log.count("PNG refused: huge.png declares 65535x65535 pixels"), 1);
   drainAutoreleasePool();
 }
 

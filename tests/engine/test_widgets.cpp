@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "TestFolder.h"
 #include "core_fixture.h"
 #include "engine/actions.h"
 #include "engine/backend/png.h"
@@ -52,6 +53,28 @@ TEST_F(Labels, SizeIsTheDeterministicMeasureOfTheText) {
   EXPECT_EQ(l->getContentSize(), Size(36, 24));
   EXPECT_EQ(Label::create("Hello", "comic sans", 20)->getContentSize(), Size(60, 24));
   EXPECT_TRUE(drawn(l).empty());  // headless: no picture, nothing drawn
+}
+
+// A font file that is no font, or whose tables run past its end, is said once in one line by
+// every back end, the headless one too, however many labels ask for it.
+TEST(LabelFonts, ABadFontFileIsSaidOnce) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testfolder::ofTest();
+  fs::create_directories(dir / "fonts");
+  const fs::path impact = fs::path(PANDA_TEST_RESOURCES) / "fonts" / "Impact.ttf";
+  fs::copy_file(impact, dir / "fonts" / "Good.ttf");
+  fs::copy_file(impact, dir / "fonts" / "Cut.ttf");
+  fs::resize_file(dir / "fonts" / "Cut.ttf", 4000);
+  std::ofstream(dir / "fonts" / "Text.ttf") << "not a font";
+  headless::Runtime rt(headless::Options{dir.string(), "", "", 1, 0});
+  LogRecorder log;
+  for (int label = 0; label < 3; ++label) {
+    for (const char* font : {"Good", "Cut", "Text", "Gone"}) Label::create("Score", font, 40);
+  }
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Not a usable font: fonts/Cut.ttf",
+                                                 "Not a usable font: fonts/Text.ttf",
+                                                 "Missing asset: fonts/Gone.ttf"}));
+  drainAutoreleasePool();
 }
 
 // Renders a 1 x 1 white picture and counts the requests.

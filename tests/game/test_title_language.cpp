@@ -104,6 +104,30 @@ TEST_F(TextLookupTest, DamagedEntriesFallBackToEnglishThenToTheKey) {
   EXPECT_EQ(KovMultiLanguageString("Dance"), "Dance");
 }
 
+// Text that is not UTF-8 is damage: it reads as missing, and the file is said once in one line,
+// however many texts are broken and however often they are asked for.
+TEST_F(TextLookupTest, TextsThatAreNotUtf8ReadAsMissingAndAreSaidOnce) {
+  std::string entries;
+  for (int i = 0; i < 11; ++i)
+    entries += i == 10 ? "<string>Eng</string>" : "<string>\xff\xfe</string>";
+  useResources(resourcesWith("<key>Score</key><array>" + entries +
+                             "</array><key>Jump</key><array><string>\xc3\x28</string></array>"
+                             "<key>Dance</key><array><string>\xed\xa0\x80</string></array>"));
+  platform().setLanguage("ja");
+  Mark m = mark();
+  for (int ask = 0; ask < 3; ++ask) {
+    EXPECT_EQ(KovMultiLanguageString("Score"), "Eng");
+    EXPECT_EQ(KovMultiLanguageString("Jump"), "Jump");
+    EXPECT_EQ(KovMultiLanguageString("Dance"), "Dance");
+  }
+  int said = 0;
+  for (size_t k = m.logs; k < logLines().size(); ++k) {
+    said += logLines()[k].find("not valid UTF-8") != std::string::npos;
+  }
+  EXPECT_EQ(said, 1);
+  EXPECT_TRUE(loggedSince(m, "MultiLanguage.plist holds 12 texts that are not valid UTF-8"));
+}
+
 TEST_F(TextLookupTest, UnreadableFileShowsKeys) {
   std::string dir = runtime().writableDir() + "broken";
   std::filesystem::create_directories(dir);

@@ -1,7 +1,8 @@
 // Missing and broken assets of each kind the headless game reads (a picture missing, a picture
-// that is no PNG, a sound missing, a particle description that is no description, the localized
-// texts unreadable): each is named in one log line, however often the game asks for it, and the
-// game plays on from the splash to the room and back, twice, and into the trick play areas.
+// that is no PNG, a sound missing, a sound that is no MP3, a font that is no font, a particle
+// description that is no description, the localized texts unreadable): each is named in one log
+// line, however often the game asks for it, and the game plays on from the splash to the room and
+// back, twice, and into the trick play areas.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,14 @@ class BrokenResources {
   }
   void remove(const std::string& name) { fs::remove(dir_ / name); }
   void replace(const std::string& name, const std::string& bytes) {
+    fs::path folder = (dir_ / name).parent_path();
+    if (fs::is_symlink(folder)) {  // a folder of links, so one file in it can be replaced
+      fs::path real = fs::read_symlink(folder);
+      fs::remove(folder);
+      fs::create_directory(folder);
+      for (const auto& e : fs::directory_iterator(real))
+        fs::create_symlink(e.path(), folder / e.path().filename());
+    }
     fs::remove(dir_ / name);
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
@@ -43,6 +52,8 @@ TEST(BrokenAssets, EachIsReportedOnceAndTheGamePlaysOn) {
   res.remove("kiwozi.mp3");                    // the title's greeting, at every visit
   res.replace("startlight.plist", "<plist><dict><key>texture</key></dict></plist>");
   res.replace("MultiLanguage.plist", "\x00\x01 no property list");
+  res.replace("PLAY BUTTON.mp3", "RIFF\x24\x08\0\0WAVEfmt ");  // the title's play, every visit
+  res.replace("fonts/Impact.ttf", "not a font");               // the font of nearly every label
 
   GameWorld world(3, 1710496800, res.path());
   std::vector<std::string> logs;
@@ -85,7 +96,9 @@ TEST(BrokenAssets, EachIsReportedOnceAndTheGamePlaysOn) {
         Case{"PandaCloseEye.png", "Missing asset: PandaCloseEye.png"},
         Case{"kiwozi.mp3", "Missing asset: kiwozi.mp3"},
         Case{"startlight.plist", "Particle description startlight.plist is not valid"},
-        Case{"MultiLanguage.plist", "Property list MultiLanguage.plist is malformed"}}) {
+        Case{"MultiLanguage.plist", "Property list MultiLanguage.plist is malformed"},
+        Case{"PLAY BUTTON.mp3", "Not an MP3 sound: PLAY BUTTON.mp3"},
+        Case{"Impact.ttf", "Not a usable font: fonts/Impact.ttf"}}) {
     EXPECT_EQ(count(c.asset), 1) << c.asset;
     EXPECT_EQ(count(c.says), 1) << c.says;
   }

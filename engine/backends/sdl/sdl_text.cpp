@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/backend/assets.h"
 #include "engine/files.h"
 #include "engine/sprite.h"
 
@@ -214,12 +215,7 @@ struct SdlTextBackend::Impl {
     return f;
   }
 
-  std::string mainPath(const std::string& name) {
-    if (name.empty()) return "";
-    bool hasExt = name.size() > 4 && (name.ends_with(".ttf") || name.ends_with(".otf") ||
-                                      name.ends_with(".TTF") || name.ends_with(".OTF"));
-    return FileUtils::getInstance().fullPathForFilename("fonts/" + (hasExt ? name : name + ".ttf"));
-  }
+  std::string mainPath(const std::string& name) { return usableFont(name); }
 
   const std::vector<std::string>& fallbacks() {
     if (!fallbacksScanned) {

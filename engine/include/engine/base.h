@@ -133,6 +133,11 @@ struct Color4F {
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void vlog(const char* fmt, va_list args);
 
+// ---- Text ----------------------------------------------------------------------------------
+// Whether bytes are well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
+// surrogates or code points past U+10FFFF.
+bool isValidUtf8(const std::string& text);
+
 // ---- Random source -----------------------------------------------------------------------
 // The game's draws, with the arc4random() contract (uniform over 32 bits): the system's
 // arc4random, or the source a test or the simulator installs.
