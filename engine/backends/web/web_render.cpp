@@ -42,8 +42,18 @@ void main() {
   vColor = aColor;
 })";
 
-// uThreshold: stencil pixels count with alpha above it (1 or more: every covered pixel).
 constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uTex;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  gl_FragColor = texture2D(uTex, vUv) * vColor;
+})";
+
+// A stencil whose pixels count only with alpha above uThreshold. A program of its own: a shader
+// that may discard costs a software GL dearly on every pixel it draws.
+constexpr const char* kStencilShader = R"(
 precision mediump float;
 uniform sampler2D uTex;
 uniform float uThreshold;
@@ -51,7 +61,7 @@ varying vec2 vUv;
 varying vec4 vColor;
 void main() {
   vec4 c = texture2D(uTex, vUv) * vColor;
-  if (uThreshold < 1.0 && c.a <= uThreshold) discard;
+  if (c.a <= uThreshold) discard;
   gl_FragColor = c;
 })";
 
@@ -73,12 +83,9 @@ GLuint compile(GLenum kind, const char* source) {
 
 enum Attr { kPos = 0, kUv = 1, kColor = 2 };
 
-}  // namespace
-
-WebGlRenderBackend::WebGlRenderBackend() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return;
+GLuint link(GLuint vs, const char* fragment) {
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+  if (!fs) return 0;
   GLuint p = glCreateProgram();
   glAttachShader(p, vs);
   glAttachShader(p, fs);
@@ -86,20 +93,37 @@ WebGlRenderBackend::WebGlRenderBackend() {
   glBindAttribLocation(p, kUv, "aUv");
   glBindAttribLocation(p, kColor, "aColor");
   glLinkProgram(p);
-  glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
     log("WebGL program not linked");
     glDeleteProgram(p);
+    return 0;
+  }
+  glUseProgram(p);
+  glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+  return p;
+}
+
+}  // namespace
+
+WebGlRenderBackend::WebGlRenderBackend() {
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  if (!vs) return;
+  GLuint p = link(vs, kFragmentShader), q = link(vs, kStencilShader);
+  glDeleteShader(vs);
+  if (!p || !q) {
+    if (p) glDeleteProgram(p);
+    if (q) glDeleteProgram(q);
     return;
   }
   program_ = p;
+  stencilProgram_ = q;
   uScale_ = glGetUniformLocation(p, "uScale");
-  uThreshold_ = glGetUniformLocation(p, "uThreshold");
+  uStencilScale_ = glGetUniformLocation(q, "uScale");
+  uThreshold_ = glGetUniformLocation(q, "uThreshold");
   glUseProgram(p);
-  glUniform1i(glGetUniformLocation(p, "uTex"), 0);
   glGenBuffers(1, &buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glEnableVertexAttribArray(kPos);
@@ -131,6 +155,7 @@ WebGlRenderBackend::~WebGlRenderBackend() {
   if (white_) glDeleteTextures(1, &white_);
   if (buffer_) glDeleteBuffers(1, &buffer_);
   if (program_) glDeleteProgram(program_);
+  if (stencilProgram_) glDeleteProgram(stencilProgram_);
 }
 
 WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
@@ -201,8 +226,10 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
   glUseProgram(program_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glViewport(0, 0, targetW, targetH);
+  glUseProgram(stencilProgram_);
+  glUniform2f(uStencilScale_, 2.0f / design.width, 2.0f / design.height);
+  glUseProgram(program_);
   glUniform2f(uScale_, 2.0f / design.width, 2.0f / design.height);
-  glUniform1f(uThreshold_, 1.0f);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
@@ -281,7 +308,11 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
     glStencilFunc(GL_EQUAL, from, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, op);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glUniform1f(uThreshold_, c.threshold);
+    // Every covered pixel counts unless the clip asks for an alpha above a threshold.
+    if (c.threshold < 1) {
+      glUseProgram(stencilProgram_);
+      glUniform1f(uThreshold_, c.threshold);
+    }
     std::vector<Vertex> one(3);
     for (size_t t = 0; t < c.textures.size(); ++t) {
       std::copy(c.stencil.begin() + ptrdiff_t(t * 3), c.stencil.begin() + ptrdiff_t(t * 3 + 3),
@@ -290,7 +321,7 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
       append(one, up ? up->tex : white_, Blend::Over);
     }
     drawBatch();
-    glUniform1f(uThreshold_, 1.0f);
+    if (c.threshold < 1) glUseProgram(program_);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   };
 

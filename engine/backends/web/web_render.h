@@ -38,8 +38,8 @@ class WebGlRenderBackend : public RenderBackend {
   Uploaded* textureFor(Texture2D* tex);
   void draw(const std::vector<DrawCommand>& commands, int targetW, int targetH, Size design);
 
-  unsigned program_ = 0, buffer_ = 0, white_ = 0;
-  int uScale_ = -1, uThreshold_ = -1;
+  unsigned program_ = 0, stencilProgram_ = 0, buffer_ = 0, white_ = 0;
+  int uScale_ = -1, uStencilScale_ = -1, uThreshold_ = -1;
   int bufferW_ = 0, bufferH_ = 0;
   std::set<Uploaded*> live_;
   std::set<std::string> reported_;
