@@ -162,6 +162,20 @@ def journey(browser, url, shots):
     time.sleep(4)
     shots.sim += ["tap 641 633", "wait 4"]
     shots.take(p, "home")
+    # A hidden page is the app in the background: its sound muted, its frames stopped; shown
+    # again, it goes on.
+    def visibility(hidden):
+        p.eval("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+               "Object.defineProperty(document, 'visibilityState', {configurable: true, "
+               "get: () => '%s'}); document.dispatchEvent(new Event('visibilitychange'))"
+               % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+    volumes = "[Module.pandaAudio.music.gain.value, Module.pandaAudio.effects.gain.value]"
+    visibility(True)
+    time.sleep(0.3)
+    check(p.eval(volumes) == [0, 0], "a hidden page mutes the sound")
+    visibility(False)
+    time.sleep(0.3)
+    check(p.eval(volumes) == [1, 1], "shown again, the sound is back")
     before = store(p)
     tap(p, 218, 143)
     time.sleep(2.5)
