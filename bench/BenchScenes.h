@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "BenchWorld.h"
-#include "app/SceneFlow.h"
 #include "engine/backend/director.h"
 #include "engine/backend/render.h"
 #include "home/HomeScreen.h"
+#include "kit/SceneFlow.h"
 #include "minigames/MinigameFrame.h"
 
 class SceneDrive;

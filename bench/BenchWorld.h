@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/Globals.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
+#include "kit/Globals.h"
 
 class BenchWorld {
  public:

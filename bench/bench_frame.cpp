@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWorld.h"
-#include "app/Globals.h"
-#include "app/SceneFlow.h"
 #include "engine/backend/actions.h"
 #include "engine/backend/director.h"
 #include "engine/backend/render.h"
 #include "engine/backend/scheduler.h"
 #include "engine/backend/touch.h"
+#include "kit/Globals.h"
+#include "kit/SceneFlow.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWorld.h"
-#include "app/SceneFlow.h"
 #include "engine/backend/director.h"
 #include "engine/backend/render.h"
+#include "kit/SceneFlow.h"
 #include "minigames/MinigameFrame.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "../tests/support/SlowDisk.h"
 #include "BenchWorld.h"
-#include "app/SceneFlow.h"
 #include "engine/backend/store.h"
 #include "home/HomeScreen.h"
+#include "kit/SceneFlow.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "app/GameApplication.h"
 
-#include "app/GameLanguage.h"
-#include "app/Globals.h"
-#include "app/SceneFlow.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
 #include "engine/engine.h"
+#include "kit/GameLanguage.h"
+#include "kit/Globals.h"
+#include "kit/SceneFlow.h"
 
 #ifndef PANDA_TRACKING_ID
 #error "PANDA_TRACKING_ID must be set by the build"

@@ -1,7 +1,7 @@
 #include "bridge/GoogleAnalytics.h"
 
-#include "bridge/PlatformMethods.h"
 #include "engine/engine.h"
+#include "kit/PlatformMethods.h"
 
 using namespace pe;
 

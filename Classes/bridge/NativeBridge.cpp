@@ -4,10 +4,10 @@
 #include <cctype>
 #include <climits>
 
-#include "app/Globals.h"
-#include "bridge/PlatformMethods.h"
 #include "bridge/demoClass.h"
 #include "engine/engine.h"
+#include "kit/Globals.h"
+#include "kit/PlatformMethods.h"
 
 using namespace pe;
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/Globals.h"
-#include "bridge/PlatformMethods.h"
 #include "engine/engine.h"
+#include "kit/Globals.h"
+#include "kit/PlatformMethods.h"
 
 using namespace pe;
 

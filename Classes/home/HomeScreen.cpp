@@ -5,17 +5,17 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/FullScreenCover.h"
-#include "app/Globals.h"
-#include "app/ParticleEffect.h"
-#include "app/Picture.h"
-#include "app/SceneFlow.h"
-#include "app/Sound.h"
-#include "app/StoredValues.h"
-#include "app/SwingingSign.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "home/PetNeeds.h"
+#include "kit/FullScreenCover.h"
+#include "kit/Globals.h"
+#include "kit/ParticleEffect.h"
+#include "kit/PetNeeds.h"
+#include "kit/Picture.h"
+#include "kit/SceneFlow.h"
+#include "kit/Sound.h"
+#include "kit/StoredValues.h"
+#include "kit/SwingingSign.h"
 #include "panda/Panda.h"
 
 using namespace pe;

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "app/SceneLayer.h"
 #include "engine/engine.h"
 #include "home/LocalDate.h"
+#include "kit/SceneLayer.h"
 
 class Panda;
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/Globals.h"
+#include "kit/Globals.h"
 
 LocalDate* LocalDate::create() { return create(pe::wallNow()); }
 

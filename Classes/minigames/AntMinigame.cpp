@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Picture.h"
-#include "app/Sound.h"
+#include "kit/Picture.h"
+#include "kit/Sound.h"
 
 using namespace pe;
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "app/SceneLayer.h"
+#include "kit/SceneLayer.h"
 #include "minigames/MinigameFrame.h"
 
 class AntMinigame : public SceneLayer<AntMinigame, MinigameFrame> {

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "app/SceneLayer.h"
+#include "kit/SceneLayer.h"
 #include "minigames/MinigameFrame.h"
 
 class BasketFruitMinigame : public SceneLayer<BasketFruitMinigame, MinigameFrame> {

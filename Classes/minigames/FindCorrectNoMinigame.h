@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "app/SceneLayer.h"
+#include "kit/SceneLayer.h"
 #include "minigames/MinigameFrame.h"
 
 class FindCorrectNoMinigame : public SceneLayer<FindCorrectNoMinigame, MinigameFrame> {

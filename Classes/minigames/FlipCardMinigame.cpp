@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/ParticleEffect.h"
-#include "app/Picture.h"
-#include "app/Sound.h"
+#include "kit/ParticleEffect.h"
+#include "kit/Picture.h"
+#include "kit/Sound.h"
 
 using namespace pe;
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/ParticleEffect.h"
-#include "app/Picture.h"
-#include "app/Sound.h"
-#include "app/StoredValues.h"
-#include "app/SwingingSign.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "home/PetNeeds.h"
+#include "kit/Globals.h"
+#include "kit/ParticleEffect.h"
+#include "kit/PetNeeds.h"
+#include "kit/Picture.h"
+#include "kit/Sound.h"
+#include "kit/StoredValues.h"
+#include "kit/SwingingSign.h"
 
 using namespace pe;
 

@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "app/SceneFlow.h"
-#include "app/SceneLayer.h"
 #include "engine/engine.h"
+#include "kit/SceneFlow.h"
+#include "kit/SceneLayer.h"
 
 class MiniGames : public SceneLayer<MiniGames> {
  public:

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Globals.h"
-#include "app/Picture.h"
-#include "app/Sound.h"
-#include "app/StoredValues.h"
-#include "app/SwingingSign.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "title/KovMultiLanguageString.h"
+#include "kit/Globals.h"
+#include "kit/KovMultiLanguageString.h"
+#include "kit/Picture.h"
+#include "kit/Sound.h"
+#include "kit/StoredValues.h"
+#include "kit/SwingingSign.h"
 
 using namespace pe;
 

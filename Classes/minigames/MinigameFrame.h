@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "app/FullScreenCover.h"
-#include "app/SceneFlow.h"
 #include "engine/engine.h"
+#include "kit/FullScreenCover.h"
+#include "kit/SceneFlow.h"
 
 class MinigameFrame : public pe::Layer {
  public:

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "app/SceneLayer.h"
+#include "kit/SceneLayer.h"
 #include "minigames/MinigameFrame.h"
 
 class MusicalMinigame : public SceneLayer<MusicalMinigame, MinigameFrame> {

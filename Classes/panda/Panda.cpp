@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Picture.h"
+#include "kit/Picture.h"
 #include "panda/PandaMoves.h"
 
 using namespace pe;

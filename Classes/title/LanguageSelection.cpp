@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
-#include "app/Picture.h"
-#include "app/SceneFlow.h"
-#include "app/SceneLayer.h"
-#include "app/Sound.h"
 #include "bridge/demoClass.h"
+#include "kit/Globals.h"
+#include "kit/Picture.h"
+#include "kit/SceneFlow.h"
+#include "kit/SceneLayer.h"
+#include "kit/Sound.h"
 
 using namespace pe;
 

@@ -1,9 +1,9 @@
 #include "title/SplashActivity.h"
 
-#include "app/Picture.h"
-#include "app/SceneFlow.h"
-#include "app/Sound.h"
 #include "bridge/demoClass.h"
+#include "kit/Picture.h"
+#include "kit/SceneFlow.h"
+#include "kit/Sound.h"
 
 using namespace pe;
 

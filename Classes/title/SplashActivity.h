@@ -2,8 +2,8 @@
 // opens the title screen.
 #pragma once
 
-#include "app/SceneLayer.h"
 #include "engine/engine.h"
+#include "kit/SceneLayer.h"
 
 class SplashActivity : public SceneLayer<SplashActivity> {
  public:

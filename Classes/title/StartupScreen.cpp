@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "app/GameLanguage.h"
-#include "app/Globals.h"
-#include "app/ParticleEffect.h"
-#include "app/Picture.h"
-#include "app/SceneFlow.h"
-#include "app/Sound.h"
-#include "app/SwingingSign.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
+#include "kit/GameLanguage.h"
+#include "kit/Globals.h"
+#include "kit/ParticleEffect.h"
+#include "kit/Picture.h"
+#include "kit/SceneFlow.h"
+#include "kit/Sound.h"
+#include "kit/SwingingSign.h"
 #include "title/LanguageSelection.h"
 
 using namespace pe;

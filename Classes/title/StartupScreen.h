@@ -3,8 +3,8 @@
 // switch and sharing a snapshot.
 #pragma once
 
-#include "app/SceneLayer.h"
 #include "engine/engine.h"
+#include "kit/SceneLayer.h"
 
 class StartupScreen : public SceneLayer<StartupScreen> {
  public:

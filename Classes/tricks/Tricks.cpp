@@ -4,14 +4,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/ParticleEffect.h"
-#include "app/Picture.h"
-#include "app/SceneFlow.h"
-#include "app/Sound.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "home/PetNeeds.h"
+#include "kit/Globals.h"
+#include "kit/ParticleEffect.h"
+#include "kit/PetNeeds.h"
+#include "kit/Picture.h"
+#include "kit/SceneFlow.h"
+#include "kit/Sound.h"
 
 using namespace pe;
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "app/SceneLayer.h"
 #include "engine/engine.h"
+#include "kit/SceneLayer.h"
 
 class Tricks : public SceneLayer<Tricks> {
  public:

@@ -1,11 +1,11 @@
 #include "tricks/TricksFrame.h"
 
-#include "app/Picture.h"
-#include "app/Sound.h"
-#include "app/SwingingSign.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "title/KovMultiLanguageString.h"
+#include "kit/KovMultiLanguageString.h"
+#include "kit/Picture.h"
+#include "kit/Sound.h"
+#include "kit/SwingingSign.h"
 #include "tricks/Tricks.h"
 
 using namespace pe;

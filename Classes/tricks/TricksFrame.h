@@ -7,8 +7,8 @@
 
 #include <array>
 
-#include "app/SceneFlow.h"
 #include "engine/engine.h"
+#include "kit/SceneFlow.h"
 
 class TricksFrame : public pe::Layer {
  public:

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "app/Globals.h"
-#include "app/Picture.h"
-#include "app/Sound.h"
 #include "bridge/demoClass.h"
+#include "kit/Globals.h"
+#include "kit/Picture.h"
+#include "kit/Sound.h"
 #include "panda/PandaMoves.h"
 #include "tricks/SwipeGestureRecognizer.h"
 #include "tricks/Tricks.h"

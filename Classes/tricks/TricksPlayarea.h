@@ -4,7 +4,7 @@
 // shake its head, and a voice praises or corrects.
 #pragma once
 
-#include "app/SceneLayer.h"
+#include "kit/SceneLayer.h"
 #include "tricks/TricksFrame.h"
 
 class SwipeGestureRecognizer;

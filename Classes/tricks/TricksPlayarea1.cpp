@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
-#include "app/ParticleEffect.h"
-#include "app/Picture.h"
-#include "app/Sound.h"
 #include "bridge/demoClass.h"
+#include "kit/Globals.h"
+#include "kit/ParticleEffect.h"
+#include "kit/Picture.h"
+#include "kit/Sound.h"
 #include "panda/Panda.h"
 #include "tricks/SwipeGestureRecognizer.h"
 #include "tricks/SwipeInfo.h"

@@ -4,7 +4,7 @@
 // expressions; a wrong gesture hurts it a little.
 #pragma once
 
-#include "app/SceneLayer.h"
+#include "kit/SceneLayer.h"
 #include "tricks/TricksFrame.h"
 
 class Panda;

@@ -19,14 +19,14 @@
 #include "PlayRecorder.h"
 #include "TestFolder.h"
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "engine/backend/director.h"
 #include "engine/backend/native.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
+#include "kit/Globals.h"
+#include "kit/KovMultiLanguageString.h"
 #include "sdl/sdl_window.h"
 #include "store/store_file.h"
-#include "title/KovMultiLanguageString.h"
 
 namespace fs = std::filesystem;
 using namespace pe;

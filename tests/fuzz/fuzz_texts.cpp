@@ -1,10 +1,10 @@
 // The localized-text file "MultiLanguage.plist": whatever it holds, every lookup in every game
 // language gives some text (the key itself when the file has none for it).
 #include "FuzzSupport.h"
-#include "app/Globals.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
-#include "title/KovMultiLanguageString.h"
+#include "kit/Globals.h"
+#include "kit/KovMultiLanguageString.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "SceneQuery.h"
 #include "engine/backend/director.h"
-#include "title/KovMultiLanguageString.h"
+#include "kit/KovMultiLanguageString.h"
 
 namespace {
 pe::headless::Options fixtureOptions() {

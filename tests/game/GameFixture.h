@@ -37,10 +37,10 @@
 #include "GamePlatformSide.h"
 #include "SceneQuery.h"
 #include "app/GameApplication.h"
-#include "app/Globals.h"
-#include "app/SceneFlow.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
+#include "kit/Globals.h"
+#include "kit/SceneFlow.h"
 
 // One call the game made to the audio engine, as the headless back end records it.
 using AudioCall = pe::headless::AudioCall;

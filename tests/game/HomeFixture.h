@@ -8,7 +8,7 @@
 
 #include "GameFixture.h"
 #include "home/HomeScreen.h"
-#include "home/PetNeeds.h"
+#include "kit/PetNeeds.h"
 #include "panda/Panda.h"
 
 // The few values of the room a child cannot see: read, never set.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/GameLanguage.h"
+#include "kit/GameLanguage.h"
 
 using namespace pe;
 

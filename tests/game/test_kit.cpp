@@ -1,11 +1,11 @@
 // The scene kit: what every scene builds with.
 #include "GameFixture.h"
-#include "app/FullScreenCover.h"
-#include "app/ParticleEffect.h"
-#include "app/Picture.h"
-#include "app/SceneLayer.h"
-#include "app/Sound.h"
-#include "app/SwingingSign.h"
+#include "kit/FullScreenCover.h"
+#include "kit/ParticleEffect.h"
+#include "kit/Picture.h"
+#include "kit/SceneLayer.h"
+#include "kit/Sound.h"
+#include "kit/SwingingSign.h"
 
 using namespace pe;
 

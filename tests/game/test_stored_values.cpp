@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "HomeFixture.h"
-#include "app/StoredValues.h"
+#include "kit/StoredValues.h"
 
 namespace {
 

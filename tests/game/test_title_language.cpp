@@ -7,7 +7,7 @@
 #include <set>
 
 #include "TitleFixture.h"
-#include "title/KovMultiLanguageString.h"
+#include "kit/KovMultiLanguageString.h"
 
 using namespace pe;
 

@@ -1,8 +1,8 @@
 // The platform side's calls into the game, sent from Java on the engine's main thread and on
 // another Java thread: each is handed to the main thread and acts in the next frame.
 #include "JvmFixture.h"
-#include "app/Globals.h"
 #include "bridge/demoClass.h"
+#include "kit/Globals.h"
 
 using namespace pe;
 

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "JvmFixture.h"
-#include "app/GameLanguage.h"
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/NativeBridge.h"
 #include "bridge/demoClass.h"
@@ -13,6 +12,7 @@
 #include "engine/files.h"
 #include "jni/jni_backend.h"
 #include "jni/jni_env.h"
+#include "kit/GameLanguage.h"
 
 using namespace pe;
 

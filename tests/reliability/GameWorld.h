@@ -14,10 +14,10 @@
 
 #include "GamePlatformSide.h"
 #include "app/GameApplication.h"
-#include "app/Globals.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
-#include "title/KovMultiLanguageString.h"
+#include "kit/Globals.h"
+#include "kit/KovMultiLanguageString.h"
 
 // A word as panda-sim reads it back: quoted when it holds blanks, quotes, '#' or nothing.
 inline std::string scriptWord(const std::string& s) {

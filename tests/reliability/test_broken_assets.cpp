@@ -11,7 +11,7 @@
 
 #include "GameWorld.h"
 #include "TestFolder.h"
-#include "app/SceneFlow.h"
+#include "kit/SceneFlow.h"
 
 namespace fs = std::filesystem;
 

@@ -32,12 +32,12 @@
 #include "SceneQuery.h"
 #include "SimProcess.h"
 #include "TestFolder.h"
-#include "app/SceneFlow.h"
 #include "bridge/NativeBridge.h"
 #include "engine/backend/actions.h"
 #include "engine/backend/director.h"
 #include "engine/backend/scheduler.h"
 #include "engine/backend/touch.h"
+#include "kit/SceneFlow.h"
 
 using namespace pe;
 using Phase = TouchPhase;

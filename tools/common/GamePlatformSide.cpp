@@ -1,10 +1,10 @@
 #include "GamePlatformSide.h"
 
 #include "bridge/NativeBridge.h"
-#include "bridge/PlatformMethods.h"
 #include "engine/backend/director.h"
 #include "engine/backend/touch.h"
 #include "engine/engine.h"
+#include "kit/PlatformMethods.h"
 
 using namespace pe;
 

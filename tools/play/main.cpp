@@ -13,11 +13,11 @@
 #include "GamePlatformSide.h"
 #include "PlayRecorder.h"
 #include "app/GameApplication.h"
-#include "app/SceneFlow.h"
 #include "engine/backend/base.h"
 #include "engine/backend/director.h"
 #include "engine/backend/native.h"
 #include "engine/engine.h"
+#include "kit/SceneFlow.h"
 #include "sdl/sdl_window.h"
 #include "store/store_file.h"
 

@@ -12,12 +12,12 @@
 #include "SceneQuery.h"
 #include "Screenshot.h"
 #include "Script.h"
-#include "app/Globals.h"
-#include "app/SceneFlow.h"
 #include "bridge/NativeBridge.h"
 #include "engine/backend/director.h"
 #include "engine/backend/touch.h"
 #include "engine/engine.h"
+#include "kit/Globals.h"
+#include "kit/SceneFlow.h"
 
 using namespace pe;
 using Phase = TouchPhase;

@@ -1,4 +1,4 @@
-#include "app/Sound.h"
+#include "kit/Sound.h"
 
 #include "engine/audio.h"
 

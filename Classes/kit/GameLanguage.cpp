@@ -1,13 +1,13 @@
-#include "app/GameLanguage.h"
+#include "kit/GameLanguage.h"
 
 #include <array>
 #include <cctype>
 #include <string_view>
 #include <variant>
 
-#include "app/Globals.h"
-#include "bridge/PlatformMethods.h"
 #include "engine/engine.h"
+#include "kit/Globals.h"
+#include "kit/PlatformMethods.h"
 
 namespace {
 

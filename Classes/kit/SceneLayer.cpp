@@ -1,4 +1,4 @@
-#include "app/SceneLayer.h"
+#include "kit/SceneLayer.h"
 
 pe::Scene* sceneWith(pe::Node* layer) {
   pe::Scene* scene = pe::Scene::create();

@@ -1,11 +1,11 @@
-#include "app/StoredValues.h"
+#include "kit/StoredValues.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/Globals.h"
 #include "engine/base.h"
 #include "engine/store.h"
+#include "kit/Globals.h"
 
 using pe::KeyValueStore;
 

@@ -1,7 +1,7 @@
-#include "app/FullScreenCover.h"
+#include "kit/FullScreenCover.h"
 
-#include "app/Picture.h"
 #include "engine/director.h"
+#include "kit/Picture.h"
 
 using namespace pe;
 

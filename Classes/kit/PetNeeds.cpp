@@ -1,11 +1,11 @@
-#include "home/PetNeeds.h"
+#include "kit/PetNeeds.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Globals.h"
-#include "app/StoredValues.h"
 #include "engine/store.h"
+#include "kit/Globals.h"
+#include "kit/StoredValues.h"
 
 using pe::KeyValueStore;
 

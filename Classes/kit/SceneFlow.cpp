@@ -1,21 +1,6 @@
-#include "app/SceneFlow.h"
+#include "kit/SceneFlow.h"
 
 #include "engine/engine.h"
-#include "home/HomeScreen.h"
-#include "minigames/AntMinigame.h"
-#include "minigames/BasketFruitMinigame.h"
-#include "minigames/DustRemoveMinigame.h"
-#include "minigames/FindCorrectNoMinigame.h"
-#include "minigames/FindTheDifferenceMinigame.h"
-#include "minigames/FlipCardMinigame.h"
-#include "minigames/FruitPuzzleMinigame.h"
-#include "minigames/MiniGames.h"
-#include "minigames/MusicalMinigame.h"
-#include "title/SplashActivity.h"
-#include "title/StartupScreen.h"
-#include "tricks/Tricks.h"
-#include "tricks/TricksPlayarea.h"
-#include "tricks/TricksPlayarea1.h"
 
 using namespace pe;
 using Transition = TransitionScene::Kind;
@@ -23,33 +8,6 @@ using Transition = TransitionScene::Kind;
 namespace {
 
 using enum SceneKind;
-
-constexpr SceneFlow::Row kRows[] = {
-    {SceneId::Splash, "SplashActivity", &SplashActivity::scene, Screen},
-    {SceneId::Title, "StartupScreen", &StartupScreen::scene, Screen},
-    {SceneId::Home, "HomeScreen", &HomeScreen::scene, Screen},
-    {SceneId::MiniGames, "MiniGames", &MiniGames::scene, Screen},
-    {SceneId::Tricks, "Tricks", &Tricks::scene, Screen},
-    {SceneId::TricksPlayarea, "TricksPlayarea", &::TricksPlayarea::scene, TricksPlayarea},
-    {SceneId::TricksPlayarea1, "TricksPlayarea1", &::TricksPlayarea1::scene, TricksPlayarea},
-    {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame},
-    {SceneId::Musical, "MusicalMinigame", &MusicalMinigame::scene, Minigame},
-    {SceneId::DustRemove, "DustRemoveMinigame", &DustRemoveMinigame::scene, Minigame},
-    {SceneId::FlipCard, "FlipCardMinigame", &FlipCardMinigame::scene, Minigame},
-    {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &FindCorrectNoMinigame::scene, Minigame},
-    {SceneId::Ant, "AntMinigame", &AntMinigame::scene, Minigame},
-    {SceneId::FindTheDifference, "FindTheDifferenceMinigame", &FindTheDifferenceMinigame::scene,
-     Minigame},
-    {SceneId::BasketFruit, "BasketFruitMinigame", &BasketFruitMinigame::scene, Minigame},
-};
-
-constexpr bool rowsInIdOrder() {
-  for (size_t k = 0; k < std::size(kRows); ++k) {
-    if (kRows[k].id != SceneId(k)) return false;
-  }
-  return true;
-}
-static_assert(rowsInIdOrder(), "one row per SceneId, in the order of the ids");
 
 bool isMinigame(SceneId id) { return SceneFlow::kind(id) == Minigame; }
 bool isTricksPlayarea(SceneId id) { return SceneFlow::kind(id) == TricksPlayarea; }
@@ -89,11 +47,10 @@ Step stepFor(SceneId from, SceneId to) {
 
 }  // namespace
 
-std::span<const SceneFlow::Row> SceneFlow::rows() { return kRows; }
-
 const SceneFlow::Row& SceneFlow::row(SceneId id) {
+  auto all = rows();
   auto k = size_t(id);
-  return k < std::size(kRows) ? kRows[k] : kRows[0];
+  return k < all.size() ? all[k] : all[0];
 }
 
 // A scene built for a change the director would drop would still have reported its screen

@@ -1,6 +1,6 @@
-#include "app/ParticleEffect.h"
+#include "kit/ParticleEffect.h"
 
-#include "app/Picture.h"
+#include "kit/Picture.h"
 
 using namespace pe;
 

@@ -1,6 +1,6 @@
-#include "app/SwingingSign.h"
+#include "kit/SwingingSign.h"
 
-#include "app/Picture.h"
+#include "kit/Picture.h"
 
 using namespace pe;
 

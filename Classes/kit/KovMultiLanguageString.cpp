@@ -1,10 +1,10 @@
-#include "title/KovMultiLanguageString.h"
+#include "kit/KovMultiLanguageString.h"
 
 #include <optional>
 
-#include "app/GameLanguage.h"
-#include "app/Globals.h"
 #include "engine/engine.h"
+#include "kit/GameLanguage.h"
+#include "kit/Globals.h"
 
 namespace {
 

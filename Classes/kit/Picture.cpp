@@ -1,4 +1,4 @@
-#include "app/Picture.h"
+#include "kit/Picture.h"
 
 #include <cstdio>
 
