@@ -3,7 +3,7 @@
 // process killed between two commits of an action would keep half of it: a first run's flag
 // without its gift, a fruit without its price.
 #include "HomeFixture.h"
-#include "app/StoredValues.h"
+#include "kit/StoredValues.h"
 
 namespace {
 

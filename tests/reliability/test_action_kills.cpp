@@ -20,7 +20,7 @@
 #include "Script.h"
 #include "Simulator.h"
 #include "TestFolder.h"
-#include "app/Globals.h"
+#include "kit/Globals.h"
 #include "store/store_file.h"
 
 namespace fs = std::filesystem;
