@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "SceneQuery.h"
-#include "app/Globals.h"
-#include "app/SceneFlow.h"
 #include "engine/backend/director.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
+#include "kit/Globals.h"
+#include "kit/SceneFlow.h"
 #include "sdl/sdl_render.h"
 
 namespace {
