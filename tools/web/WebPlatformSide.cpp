@@ -2,8 +2,8 @@
 
 #include "GamePlatformSide.h"
 #include "bridge/NativeBridge.h"
-#include "bridge/PlatformMethods.h"
 #include "engine/engine.h"
+#include "kit/PlatformMethods.h"
 #include "web/web_page.h"
 
 using namespace pe;
