@@ -64,22 +64,6 @@ std::vector<AntMinigame::Hop> AntMinigame::path(int n) {
               0.7f, 150);
 }
 
-bool AntMinigame::rhythmFor(int secondsLeft, Rhythm& rhythm) {
-  struct Band {
-    int from, to;
-    Rhythm rhythm;
-  };
-  static constexpr Band bands[] = {{50, 58, {1.0f, 10}}, {40, 48, {0.9f, 10}}, {30, 38, {0.8f, 10}},
-                                   {20, 28, {0.7f, 8}},  {10, 18, {0.6f, 5}},  {1, 8, {0.5f, 5}}};
-  for (const Band& band : bands) {
-    if (secondsLeft >= band.from && secondsLeft <= band.to) {
-      rhythm = band.rhythm;
-      return true;
-    }
-  }
-  return false;
-}
-
 // ---- Building ----
 
 void AntMinigame::buildBackdrop() {
@@ -149,10 +133,10 @@ void AntMinigame::AntBackToStartPos() {
 void AntMinigame::Sound() { ::Sound::play("ant_fast.mp3"); }
 
 void AntMinigame::everySecond(int secondsLeft) {
-  Rhythm rhythm;
-  if (!rhythmFor(secondsLeft, rhythm)) return;
-  schedule(&AntMinigame::DisplayAnt, rhythm.bee);
-  schedule(&AntMinigame::Sound, rhythm.buzz);
+  std::optional<Rhythm> rhythm = bandFor(secondsLeft, kRhythms);
+  if (!rhythm) return;
+  schedule(&AntMinigame::DisplayAnt, rhythm->bee);
+  schedule(&AntMinigame::Sound, rhythm->buzz);
 }
 
 // Every timer of the layer stops: no more bees, no more buzzing.

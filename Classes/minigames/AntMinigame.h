@@ -22,15 +22,17 @@ class AntMinigame : public SceneLayer<AntMinigame, MinigameFrame> {
   };
   // The hops of bee n (0..99), by what its number is divisible by.
   static std::vector<Hop> path(int n);
-  // A new bee and a buzz every so many seconds for the seconds left; false where the tick
-  // changes nothing.
+  // A new bee and a buzz every so many seconds, by the countdown's band (bandFor).
   struct Rhythm {
     float bee, buzz;
   };
-  static bool rhythmFor(int secondsLeft, Rhythm& rhythm);
+  static constexpr Rhythm kRhythms[6] = {{1.0f, 10}, {0.9f, 10}, {0.8f, 10},
+                                         {0.7f, 8},  {0.6f, 5},  {0.5f, 5}};
 
   void DisplayAnt();
   void AntBackToStartPos();
+  // The buzz's timer, by the name the game gives it. It hides the kit's Sound in this class, so
+  // AntMinigame.cpp writes ::Sound.
   void Sound();
 
  private:

@@ -57,7 +57,7 @@ void BasketFruitMinigame::buildPlayField() {
 
   Picture::place(this, "minigame10_pannel.png", Vec2(520, 419));
   for (int k = 1; k <= kKinds; ++k) {
-    baskets_[k - 1] = Picture::place(this, numbered("fruitBasket%d.png", k), kFarAway);
+    baskets_[k - 1] = Picture::place(this, Picture::numbered("fruitBasket%d.png", k), kFarAway);
   }
   for (int p = 0; p < kKinds; ++p) {
     Sprite* back = Picture::place(this, "bag_Back.png", kFarAway);
@@ -73,14 +73,14 @@ void BasketFruitMinigame::buildPlayField() {
 }
 
 void BasketFruitMinigame::setKind(Sprite* fruit, int kind) {
-  fruit->setTexture(numbered("BasketFruit%d.png", kind));
+  fruit->setTexture(Picture::numbered("BasketFruit%d.png", kind));
   fruit->setTag(kind);
 }
 
 void BasketFruitMinigame::Start_Game() {
   const float s = fittedScale();
   for (int slot = 0; slot < kSlots; ++slot) {
-    Sprite* fruit = Picture::place(this, numbered("BasketFruit%d.png", kStartKinds[slot]),
+    Sprite* fruit = Picture::place(this, Picture::numbered("BasketFruit%d.png", kStartKinds[slot]),
                                    Vec2(kColumnX, kSlotYs[slot]), 3);
     fruit->setTag(kStartKinds[slot]);
     fruit->setScale(0.6f * s);
@@ -130,7 +130,7 @@ void BasketFruitMinigame::touchBegan(Vec2 at) {
   // Before the baskets stand, and while the fruit flies into one, there is nothing to sort.
   if (basketLayout_ == 0 || flying_) return;
   if (!active()->getBoundingBox().containsPoint(at)) return;
-  ::Sound::play("button tapBasket.mp3");
+  Sound::play("button tapBasket.mp3");
   swipeStart_ = at;
   dragArmed_ = true;
 }
@@ -147,7 +147,7 @@ void BasketFruitMinigame::touchMoved(Vec2 at) {
   const int kind = fruit->getTag();
   Sprite* basket = baskets_[kind - 1];
   const bool basketLeft = basket->getPositionX() < Picture::designPoint(Vec2(512, 0)).x;
-  if (kind == 3 && basketLeft) ::Sound::stopAll();
+  if (kind == 3 && basketLeft) Sound::stopAll();
   const bool right = basketLeft ? at.x < swipeStart_.x : at.x > swipeStart_.x;
 
   if (!right) {
@@ -165,11 +165,11 @@ void BasketFruitMinigame::touchMoved(Vec2 at) {
 
   wrongSoundArmed_ = false;
   scheduleOnce(&BasketFruitMinigame::makeTrueSound, 2.0f);
-  ::Sound::stopAll();
+  Sound::stopAll();
   if (moveEventCount_ % 3 == 0) {
     playCorrectSound();
   }
-  ::Sound::play("Apple put in bag part.mp3");
+  Sound::play("Apple put in bag part.mp3");
 
   static constexpr float kLift[kKinds][2] = {
       {40, 40}, {20, 20}, {40, 20}, {20, 20}};  // right, left
@@ -221,9 +221,9 @@ void BasketFruitMinigame::changeImage() {
 }
 
 void BasketFruitMinigame::incorrectSound() {
-  ::Sound::stopAll();
-  ::Sound::play("wrong indecation.mp3");
-  ::Sound::play("wrong_basket.mp3");
+  Sound::stopAll();
+  Sound::play("wrong indecation.mp3");
+  Sound::play("wrong_basket.mp3");
 }
 
 void BasketFruitMinigame::makeTrueSound() { wrongSoundArmed_ = true; }

@@ -35,23 +35,6 @@ ScaleTo* scaleToDesign(float duration, float factor) {
 
 DustRemoveMinigame::DustRemoveMinigame() : SceneLayer(dustRemoveStyle()) {}
 
-bool DustRemoveMinigame::ratesFor(int secondsLeft, Rates& rates) {
-  struct Band {
-    int from, to;
-    Rates rates;
-  };
-  static constexpr Band bands[] = {{50, 58, {0.9f, 1.4f}}, {40, 48, {0.8f, 1.2f}},
-                                   {30, 38, {0.7f, 1.0f}}, {20, 28, {0.6f, 0.8f}},
-                                   {10, 18, {0.5f, 0.7f}}, {1, 8, {0.4f, 0.5f}}};
-  for (const Band& band : bands) {
-    if (secondsLeft >= band.from && secondsLeft <= band.to) {
-      rates = band.rates;
-      return true;
-    }
-  }
-  return false;
-}
-
 // ---- Building ----
 
 void DustRemoveMinigame::buildPlayField() {
@@ -114,10 +97,10 @@ void DustRemoveMinigame::Movebin() {
 }
 
 void DustRemoveMinigame::everySecond(int secondsLeft) {
-  Rates rates;
-  if (!ratesFor(secondsLeft, rates)) return;
-  schedule(&DustRemoveMinigame::PooRandmPosition, rates.spawn);
-  schedule(&DustRemoveMinigame::blastPoo, rates.burst);
+  std::optional<Rates> rates = bandFor(secondsLeft, kRates);
+  if (!rates) return;
+  schedule(&DustRemoveMinigame::PooRandmPosition, rates->spawn);
+  schedule(&DustRemoveMinigame::blastPoo, rates->burst);
 }
 
 void DustRemoveMinigame::onRoundOver() {

@@ -13,11 +13,12 @@ class DustRemoveMinigame : public SceneLayer<DustRemoveMinigame, MinigameFrame> 
   DustRemoveMinigame();
 
   static constexpr int kGermCount = 100;
-  // The spawn and burst intervals for the seconds left; false where the tick changes nothing.
+  // The spawn and burst intervals, by the countdown's band (bandFor).
   struct Rates {
     float spawn, burst;
   };
-  static bool ratesFor(int secondsLeft, Rates& rates);
+  static constexpr Rates kRates[6] = {{0.9f, 1.4f}, {0.8f, 1.2f}, {0.7f, 1.0f},
+                                      {0.6f, 0.8f}, {0.5f, 0.7f}, {0.4f, 0.5f}};
   static constexpr float kBinXs[3] = {860, 626, 380};  // Movebin's r = 1, 2, 3
 
   void PooRandmPosition();

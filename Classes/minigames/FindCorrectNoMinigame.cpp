@@ -93,7 +93,8 @@ void FindCorrectNoMinigame::buildPlayField() {
   asked_ = false;
   for (int j = 1; j <= kPerKind; ++j) {
     for (int kind = 0; kind < kKinds; ++kind) {
-      Sprite* f = Picture::place(this, numbered("minigame7Fruit_%d.png", kind + 1), kStartPoint);
+      Sprite* f =
+          Picture::place(this, Picture::numbered("minigame7Fruit_%d.png", kind + 1), kStartPoint);
       f->setVisible(false);
       fruits_[kind][j - 1] = f;
     }
@@ -171,18 +172,18 @@ void FindCorrectNoMinigame::touchBegan(Vec2 at) {
   const int right = rightButton(fruitKind_) - 1;
   if (b == right) {
     addPoint();
-    ::Sound::play("button tap.mp3");
+    Sound::play("button tap.mp3");
     ParticleEffect::add(this, "MagicFruitParticles.plist", kButtonsAt[b], 10);
     answerLock_ =
-        ::Sound::play(numbered("Number_Right_%d.mp3", static_cast<int>(random32() & 1) + 1));
+        Sound::play(Picture::numbered("Number_Right_%d.mp3", static_cast<int>(random32() & 1) + 1));
     button->runAction(buttonPop());
   } else {
     button->runAction(buttonPop());
     crosses_[b]->setVisible(true);
     ticks_[right]->setVisible(true);
-    ::Sound::play("button tap.mp3");
+    Sound::play("button tap.mp3");
     answerLock_ =
-        ::Sound::play(numbered("Number_Wrong_%d.mp3", static_cast<int>(random32() & 1) + 1));
+        Sound::play(Picture::numbered("Number_Wrong_%d.mp3", static_cast<int>(random32() & 1) + 1));
   }
   // The lock holds until the next question's own timer: this question's, still pending when the
   // answer comes quickly, would let it be answered again.

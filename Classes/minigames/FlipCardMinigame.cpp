@@ -145,13 +145,13 @@ void FlipCardMinigame::judgeTry() {
   if (firstTag_ == secondTag_) {
     Sound::stopAll();
     Sound::play("win sparitcle.mp3");
-    Sound::play(Picture::numbered("correctSound%d.mp3", random32() % 7 + 1));
+    playCorrectSound();
     addPoint();
     ParticleEffect::add(this, "MagicFruitParticles.plist", slot(firstSlot_), 10);
     ParticleEffect::add(this, "MagicFruitParticles.plist", slot(secondSlot_), 10);
   } else {
     Sound::play("wrong indecation.mp3");
-    Sound::play(Picture::numbered("incorrectSound%d.mp3", random32() % 9 + 1));
+    playIncorrectSound();
     turnBack(firstFace_, firstSlot_);
     turnBack(secondFace_, secondSlot_);
   }

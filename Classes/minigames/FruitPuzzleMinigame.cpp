@@ -259,7 +259,7 @@ void FruitPuzzleMinigame::TouchedFruitsAction() {
 
 void FruitPuzzleMinigame::DisplayParticles() {
   canPick_ = false;
-  Sound::play(Picture::numbered("correctSound%d.mp3", random32() % 7 + 1));
+  playCorrectSound();
   addPoint();
   // Every bowl point lies within a few points of the bowl's middle.
   ParticleEffect::add(this, "MagicFruitParticles.plist", bowlPoint(10), 3);

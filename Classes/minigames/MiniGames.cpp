@@ -9,6 +9,7 @@
 #include "kit/ParticleEffect.h"
 #include "kit/PetNeeds.h"
 #include "kit/Picture.h"
+#include "kit/PictureMenu.h"
 #include "kit/Sound.h"
 #include "kit/StoredValues.h"
 #include "kit/SwingingSign.h"
@@ -125,27 +126,19 @@ void MiniGames::MoveMinigamesAnim() {
 // ---- Touches ----
 
 void MiniGames::onTouchesBegan(const TouchSet& touches) {
-  Touch* touch = touches.anyObject();
-  if (!touch) return;
-  Vec2 p = convertTouchToNodeSpace(touch);
-  if (closeButton_->getBoundingBox().containsPoint(p)) pressClose();
-  // Entries still gliding count where they are now; a faded one does not answer at all.
-  for (int n = 1; n <= kEntryCount; ++n) {
-    if (entry(n)->getOpacity() == 255 && entry(n)->getBoundingBox().containsPoint(p)) {
-      choose(n);
-      return;
-    }
-  }
+  // A faded entry does not answer at all.
+  PictureMenu::Hit hit = PictureMenu::touched(
+      this, touches, closeButton_, kEntryCount, [this](int n) { return entry(n); },
+      [this](int n) { return entry(n)->getOpacity() == 255; });
+  if (hit.onClose) pressClose();
+  if (hit.picked) choose(hit.picked);
 }
 
 void MiniGames::onTouchesMoved(const TouchSet&) { log("MiniGames: touch moved"); }
 void MiniGames::onTouchesEnded(const TouchSet&) { log("MiniGames: touch ended"); }
 
 void MiniGames::pressClose() {
-  Sound::play("OTHER  BUTTON.mp3");
-  closeButton_->runAction(
-      Sequence::create({SkewTo::create(0.1f, 10, 0), SkewTo::create(0.1f, -15, 0),
-                        SkewTo::create(0.1f, 0, 0), JumpBy::create(0.4f, Vec2(0, 0), 10, 2)}));
+  PictureMenu::pressClose(closeButton_);
   scheduleOnce(&MiniGames::GoToHomeScreen, 1.0f);
 }
 

@@ -31,14 +31,12 @@ FiniteTimeAction* growAfterHalfASecond(float s) {
 
 MinigameFrame::MinigameFrame(Style style) : style_(style) {}
 
-std::string MinigameFrame::numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
+void MinigameFrame::playCorrectSound() {
+  Sound::play(Picture::numbered("correctSound%d.mp3", static_cast<int>(random32() % 7 + 1)));
 }
 
-void MinigameFrame::playCorrectSound() {
-  Sound::play(numbered("correctSound%d.mp3", static_cast<int>(random32() % 7 + 1)));
+void MinigameFrame::playIncorrectSound() {
+  Sound::play(Picture::numbered("incorrectSound%d.mp3", static_cast<int>(random32() % 9 + 1)));
 }
 
 float MinigameFrame::fittedScale() { return Picture::fittedScale(); }

@@ -52,10 +52,21 @@ class MinigameFrame : public pe::Layer {
   // The fitted scale of the design space, (sx + sy) / 2: for what must keep its shape
   // (Picture::fittedScale, by its short name in the games).
   static float fittedScale();
-  // A file name from a pattern with one %d ("animal %d.mp3").
-  static std::string numbered(const char* pattern, int n);
   // One of the seven "correctSound%d.mp3" cheers, drawn with random % 7 + 1.
   static void playCorrectSound();
+  // One of the nine "incorrectSound%d.mp3" wrong-tap sounds, drawn with random % 9 + 1.
+  static void playIncorrectSound();
+
+  // The value of the countdown's band holding `secondsLeft`: 58-50, 48-40, 38-30, 28-20, 18-10
+  // and 8-1 (the games that speed up every ten seconds); nothing between bands and at 59, 60, 0.
+  template <class T>
+  static std::optional<T> bandFor(int secondsLeft, const T (&values)[6]) {
+    for (int k = 0; k < 6; ++k) {
+      int low = k == 5 ? 1 : 50 - 10 * k;
+      if (secondsLeft >= low && secondsLeft <= 58 - 10 * k) return values[k];
+    }
+    return std::nullopt;
+  }
 
   // ---- Frame operations (every minigame has them under these names) ----
   void pause();                          // opens the pause board (the pause button's call)

@@ -47,8 +47,7 @@ MinigameFrame::Style musicalStyle() {
 // The character's note: its note frame, then its own picture, half a second each.
 Animate* noteFrames(int c) {
   return Animate::create(Animation::create(
-      {MinigameFrame::numbered("char%d_1.png", c), MinigameFrame::numbered("character_%d.png", c)},
-      0.5f));
+      {Picture::numbered("char%d_1.png", c), Picture::numbered("character_%d.png", c)}, 0.5f));
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ void MusicalMinigame::buildBackdrop() {
   isLevelOver_ = false;
   sequenceNo_ = static_cast<int>(random32() & 3) + 1;
   roundLength_ = tapIndex_ = 0;
-  ::Sound::play(numbered("ANIMAL_VICE_%d.mp3", static_cast<int>(random32() & 1) + 1));
+  Sound::play(Picture::numbered("ANIMAL_VICE_%d.mp3", static_cast<int>(random32() & 1) + 1));
 }
 
 void MusicalMinigame::buildPlayField() {
@@ -79,22 +78,23 @@ void MusicalMinigame::buildPlayField() {
     notes_[k] = note;
   }
   for (int c = 1; c <= kCharacters; ++c) {
-    Sprite* ring = Picture::place(this, numbered("round%d.png", c), kPlaces[c - 1].ring);
+    Sprite* ring = Picture::place(this, Picture::numbered("round%d.png", c), kPlaces[c - 1].ring);
     ring->setScale(1.3f);
     ring->setOpacity(0);
     rings_[c - 1] = ring;
   }
   for (int c = 1; c <= kCharacters; ++c) {
     characters_[c - 1] =
-        Picture::place(this, numbered("character_%d.png", c), kPlaces[c - 1].character, 2);
+        Picture::place(this, Picture::numbered("character_%d.png", c), kPlaces[c - 1].character, 2);
   }
   for (int c = 1; c <= kCharacters; ++c) {
     Picture::place(this, "Charactershadow.png", kPlaces[c - 1].shadow, 1);
   }
   for (int c = 1; c <= kCharacters; ++c) {
-    const std::string idle1 = numbered("char%d_2.png", c), idle2 = numbered("char%d_3.png", c);
+    const std::string idle1 = Picture::numbered("char%d_2.png", c),
+                      idle2 = Picture::numbered("char%d_3.png", c);
     Animate* idle = Animate::create(
-        Animation::create({idle1, idle2, idle1, numbered("character_%d.png", c)}, 0.1f));
+        Animation::create({idle1, idle2, idle1, Picture::numbered("character_%d.png", c)}, 0.1f));
     character(c)->runAction(RepeatForever::create(
         Sequence::create({DelayTime::create(kPlaces[c - 1].idleDelay), idle})));
   }
@@ -151,14 +151,14 @@ void MusicalMinigame::startRound() {
 void MusicalMinigame::setTouchOn() { setTouchEnabled(true); }
 
 void MusicalMinigame::CharacterAnimatation(int c) {
-  ::Sound::play(numbered("animal %d.mp3", c));
+  Sound::play(Picture::numbered("animal %d.mp3", c));
   character(c)->runAction(noteFrames(c));
   rings_[c - 1]->runAction(
       Sequence::create({FadeIn::create(0.1f), RotateTo::create(0.5f, 720), FadeOut::create(0.1f)}));
 }
 
 void MusicalMinigame::TapCharacterAnimatation(int c) {
-  ::Sound::play(numbered("animal %d.mp3", c));
+  Sound::play(Picture::numbered("animal %d.mp3", c));
   character(c)->runAction(noteFrames(c));
   const float s = fittedScale();
   character(c)->runAction(
@@ -240,8 +240,8 @@ void MusicalMinigame::HandIndicatorAnimatation() {
 }
 
 void MusicalMinigame::playIncorrectSound() {
-  ::Sound::stopAll();
-  ::Sound::play(numbered("incorrectSound%d.mp3", static_cast<int>(random32() % 9 + 1)));
+  Sound::stopAll();
+  MinigameFrame::playIncorrectSound();
 }
 
 // ---- The board ----

@@ -10,6 +10,7 @@
 #include "kit/ParticleEffect.h"
 #include "kit/PetNeeds.h"
 #include "kit/Picture.h"
+#include "kit/PictureMenu.h"
 #include "kit/SceneFlow.h"
 #include "kit/Sound.h"
 
@@ -88,25 +89,15 @@ void Tricks::moveTricksIn() {
 }
 
 void Tricks::onTouchesBegan(const TouchSet& touches) {
-  Touch* touch = touches.anyObject();
-  if (!touch) return;
-  Vec2 p = convertTouchToNodeSpace(touch);
-  if (closeButton_->getBoundingBox().containsPoint(p)) pressClose();
-  // A picture still walking in counts where it is now.
-  for (int n = 1; n <= kTrickCount; ++n) {
-    if (picture(n)->getBoundingBox().containsPoint(p)) {
-      choose(n);
-      return;
-    }
-  }
+  PictureMenu::Hit hit = PictureMenu::touched(this, touches, closeButton_, kTrickCount,
+                                              [this](int n) { return picture(n); });
+  if (hit.onClose) pressClose();
+  if (hit.picked) choose(hit.picked);
 }
 
 void Tricks::pressClose() {
   Sound::stopAll();
-  Sound::play("OTHER  BUTTON.mp3");
-  closeButton_->runAction(
-      Sequence::create({SkewTo::create(0.1f, 10, 0), SkewTo::create(0.1f, -15, 0),
-                        SkewTo::create(0.1f, 0, 0), JumpBy::create(0.4f, Vec2(0, 0), 10, 2)}));
+  PictureMenu::pressClose(closeButton_);
   scheduleOnce(&Tricks::GoToHomeScreen, 1.0f);
 }
 

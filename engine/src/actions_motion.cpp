@@ -45,7 +45,7 @@ uint8_t toOpacity(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 255.
 
 }  // namespace
 
-// ---- MoveBy ----
+// ---- MoveBy, JumpBy ----
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
   auto* a = new MoveBy();
@@ -63,11 +63,23 @@ void MoveBy::startWithTarget(Node* target) {
 void MoveBy::update(float t) {
   if (!target_) return;
   Vec2 now = t == 1.0f ? delta_ : delta_ * t;
+  lift(now, t);
   target_->addRelativeMove(now - applied_);
   applied_ = now;
 }
 
-// ---- MoveTo ----
+JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
+  auto* a = new JumpBy();
+  a->delta_ = delta;
+  a->height_ = height;
+  a->jumps_ = std::max(0, jumps);
+  return made(a, duration);
+}
+JumpBy* JumpBy::clone() const { return create(duration_, delta_, height_, jumps_); }
+JumpBy* JumpBy::reverse() const { return create(duration_, delta_ * -1, height_, jumps_); }
+void JumpBy::lift(Vec2& p, float t) const { p.y += arc(t, height_, jumps_); }
+
+// ---- MoveTo, JumpTo ----
 
 MoveTo* MoveTo::create(float duration, Vec2 position) {
   auto* a = new MoveTo();
@@ -76,16 +88,20 @@ MoveTo* MoveTo::create(float duration, Vec2 position) {
   return made(a, duration);
 }
 
+void MoveTo::copySlots(const MoveTo& from) {
+  own_ = cloneSlot(from.own_);
+  backTo_ = cloneSlot(from.backTo_);
+}
+
 MoveTo* MoveTo::clone() const {
   MoveTo* c = create(duration_, end_);
-  c->own_ = cloneSlot(own_);
-  c->backTo_ = cloneSlot(backTo_);
+  c->copySlots(*this);
   return c;
 }
 
 MoveTo* MoveTo::reverse() const {
   MoveTo* r = create(duration_, start_);
-  r->backTo_ = own_;
+  pairWith(r);
   return r;
 }
 
@@ -102,35 +118,10 @@ void MoveTo::update(float t) {
   if (!target_) return;
   // What by-actions moved meanwhile stays on top, to the end.
   Vec2 shift = target_->relativeMoveTotal() - relAtStart_;
-  target_->setPosition(lerp(start_, end_, t) + shift);
+  Vec2 p = lerp(start_, end_, t) + shift;
+  if (t != 1.0f) lift(p, t);
+  target_->setPosition(p);
 }
-
-// ---- JumpBy ----
-
-JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
-  auto* a = new JumpBy();
-  a->delta_ = delta;
-  a->height_ = height;
-  a->jumps_ = std::max(0, jumps);
-  return made(a, duration);
-}
-JumpBy* JumpBy::clone() const { return create(duration_, delta_, height_, jumps_); }
-JumpBy* JumpBy::reverse() const { return create(duration_, delta_ * -1, height_, jumps_); }
-
-void JumpBy::startWithTarget(Node* target) {
-  FiniteTimeAction::startWithTarget(target);
-  applied_ = Vec2();
-}
-
-void JumpBy::update(float t) {
-  if (!target_) return;
-  Vec2 now = t == 1.0f ? delta_ : delta_ * t;
-  now.y += arc(t, height_, jumps_);
-  target_->addRelativeMove(now - applied_);
-  applied_ = now;
-}
-
-// ---- JumpTo ----
 
 JumpTo* JumpTo::create(float duration, Vec2 position, float height, int jumps) {
   auto* a = new JumpTo();
@@ -143,33 +134,17 @@ JumpTo* JumpTo::create(float duration, Vec2 position, float height, int jumps) {
 
 JumpTo* JumpTo::clone() const {
   JumpTo* c = create(duration_, end_, height_, jumps_);
-  c->own_ = cloneSlot(own_);
-  c->backTo_ = cloneSlot(backTo_);
+  c->copySlots(*this);
   return c;
 }
 
 JumpTo* JumpTo::reverse() const {
   JumpTo* r = create(duration_, start_, height_, jumps_);
-  r->backTo_ = own_;
+  pairWith(r);
   return r;
 }
 
-void JumpTo::startWithTarget(Node* target) {
-  FiniteTimeAction::startWithTarget(target);
-  if (!target) return;
-  start_ = target->getPosition();
-  relAtStart_ = target->relativeMoveTotal();
-  record(own_, start_);
-  end_ = endFor(backTo_, end_, start_);
-}
-
-void JumpTo::update(float t) {
-  if (!target_) return;
-  Vec2 shift = target_->relativeMoveTotal() - relAtStart_;
-  Vec2 p = lerp(start_, end_, t) + shift;
-  if (t != 1.0f) p.y += arc(t, height_, jumps_);
-  target_->setPosition(p);
-}
+void JumpTo::lift(Vec2& p, float t) const { p.y += arc(t, height_, jumps_); }
 
 // ---- Two-value to-actions: scale and skew ----
 

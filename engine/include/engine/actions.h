@@ -140,6 +140,7 @@ class MoveBy : public FiniteTimeAction {
   void update(float t) override;
 
  protected:
+  virtual void lift(Vec2& /*p*/, float /*t*/) const {}  // a jump's arcs on top at t
   Vec2 delta_, applied_;
 };
 
@@ -152,37 +153,37 @@ class MoveTo : public FiniteTimeAction {
   void update(float t) override;
 
  protected:
+  virtual void lift(Vec2& /*p*/, float /*t*/) const {}  // a jump's arcs, before its end
+  // Copies the pairing with a reverse (the slots) from `from`, and pairs `reverse` with this.
+  void copySlots(const MoveTo& from);
+  void pairWith(MoveTo* reverse) const { reverse->backTo_ = own_; }
   Vec2 end_, start_, relAtStart_;
   std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
-class JumpBy : public FiniteTimeAction {
+// A move with `jumps` arcs of `height` on top of it.
+class JumpBy : public MoveBy {
  public:
   static JumpBy* create(float duration, Vec2 delta, float height, int jumps);
   JumpBy* clone() const override;
   JumpBy* reverse() const override;
-  void startWithTarget(Node* target) override;
-  void update(float t) override;
 
  protected:
-  Vec2 delta_, applied_;
+  void lift(Vec2& p, float t) const override;
   float height_ = 0;
   int jumps_ = 1;
 };
 
-class JumpTo : public FiniteTimeAction {
+class JumpTo : public MoveTo {
  public:
   static JumpTo* create(float duration, Vec2 position, float height, int jumps);
   JumpTo* clone() const override;
   JumpTo* reverse() const override;
-  void startWithTarget(Node* target) override;
-  void update(float t) override;
 
  protected:
-  Vec2 end_, start_, relAtStart_;
+  void lift(Vec2& p, float t) const override;
   float height_ = 0;
   int jumps_ = 1;
-  std::shared_ptr<detail::StartSlot<Vec2>> own_, backTo_;
 };
 
 namespace detail {
