@@ -25,10 +25,10 @@ TextCache& cache() {
 
 // A text that is not valid UTF-8 is damage: it reads as missing (the English text, else the key),
 // and the file is said once, with the first key that holds one.
-void dropBrokenTexts(pe::PlistValue& document) {
+void dropBrokenTexts(pe::PlistDict& texts) {
   int broken = 0;
   std::string first;
-  for (auto& [key, entry] : std::get<pe::PlistDict>(document.v)) {
+  for (auto& [key, entry] : texts) {
     auto* entries = std::get_if<pe::PlistArray>(&entry.v);
     if (!entries) continue;
     for (pe::PlistValue& text : *entries) {
@@ -50,12 +50,14 @@ const pe::PlistDict* texts() {
   TextCache& c = cache();
   if (!c.loaded) {
     c.loaded = true;
-    c.document = pe::loadPlist(kTextFile);
-    if (c.document && !c.document->isDict()) {
+    // Checked and cleaned before it is kept.
+    std::optional<pe::PlistValue> document = pe::loadPlist(kTextFile);
+    if (pe::PlistDict* dict = document ? std::get_if<pe::PlistDict>(&document->v) : nullptr) {
+      dropBrokenTexts(*dict);
+      c.document = std::move(document);
+    } else if (document) {
       pe::log("%s holds no dictionary of texts", kTextFile);
-      c.document.reset();
     }
-    if (c.document) dropBrokenTexts(*c.document);
   }
   return c.document ? c.document->dict() : nullptr;
 }
