@@ -190,6 +190,8 @@ WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
   u->owner = this;
   u->opaque = true;
   for (size_t i = 3; i < px.size() && u->opaque; i += 4) u->opaque = px[i] == 255;
+  // WebGL's copy is the picture from now on: the file's pixels go (decoded again if asked for).
+  tex->releasePixels();
   Uploaded* result = u.get();
   live_.insert(result);
   data[this] = std::move(u);
