@@ -226,6 +226,11 @@ if web:
           f"{mark(mb is not None and mb <= 12)} |")
     native = {b["name"].split("/iterations")[0].replace("BM_Scene/", ""): us(b)
               for b in load_json("scenes")}
+    r = web.get("reference_clear", {})
+    if r:
+        print(f"| for scale: a page that only clears a 1024 x 768 WebGL canvas, 95th percentile "
+              f"of the interval ({r.get('frames', 0)} frames, mean "
+              f"{fmt(r.get('interval_mean_ms'))} ms) | {fmt(r.get('interval_p95_ms'))} ms | | |")
     for state, row in (("home_rest", "Home/rest"), ("home_wash", "Home/washing_first_10s")):
         w = web.get(state, {})
         label = "at rest" if state == "home_rest" else "while washing"

@@ -13,7 +13,9 @@ import http.server
 import json
 import math
 import os
+import shutil
 import statistics
+import tempfile
 import sys
 import threading
 import time
@@ -63,6 +65,34 @@ def frames(p, since):
     }
 
 
+# A page that only clears a 1024 x 768 WebGL canvas each frame: what the browser itself costs a
+# frame on the same CPUs, beside which the game's frames are read.
+REFERENCE = """<!doctype html><html><body style="margin:0"><canvas id="c"
+style="width:100vw;height:100vh;display:block"></canvas><script>
+const c = document.getElementById('c'); c.width = 1024; c.height = 768;
+const gl = c.getContext('webgl', {alpha: false, stencil: true, antialias: false});
+window.at = [];
+function frame(t) {
+  gl.clearColor((at.length % 60) / 60, 0.5, 0.5, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+  at.push(performance.now()); requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script></body></html>"""
+
+
+def reference(browser, url):
+    p = browser.new_page()
+    p.call("Page.navigate", url=url)
+    time.sleep(1)
+    mark = p.eval("at.length")
+    time.sleep(4)
+    at = p.eval(f"at.slice({mark})")
+    gaps = [b - a for a, b in zip(at, at[1:])]
+    p.call("Page.close")
+    return {"frames": len(at), "interval_p95_ms": p95(gaps),
+            "interval_mean_ms": statistics.mean(gaps) if gaps else None}
+
+
 def logic(p, rubbing):
     """The frame logic in a row, after as many frames again to warm up (the browser compiles
     the hot parts of the program better once they have run)."""
@@ -80,6 +110,12 @@ def main():
         ("127.0.0.1", 0), functools.partial(Quiet, directory=args.page))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    ref_dir = tempfile.mkdtemp(prefix="panda-web-reference-")
+    with open(os.path.join(ref_dir, "index.html"), "w") as f:
+        f.write(REFERENCE)
+    ref_server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(Quiet, directory=ref_dir))
+    threading.Thread(target=ref_server.serve_forever, daemon=True).start()
     prefix = ("taskset", "-c", args.cpus) if args.cpus else ()
     out = {}
     browser = cdp.Browser(prefix=prefix)
@@ -128,9 +164,14 @@ def main():
         out["home_wash"] = frames(p, since)
         out["home_wash"]["logic_loop_us"] = logic(p, 1)
         p.touch("touchEnd", [])
+        p.call("Page.close")
+        out["reference_clear"] = reference(
+            browser, f"http://127.0.0.1:{ref_server.server_address[1]}/index.html")
     finally:
         browser.close()
         server.shutdown()
+        ref_server.shutdown()
+        shutil.rmtree(ref_dir, ignore_errors=True)
     json.dump(out, sys.stdout, indent=1)
     print()
 
