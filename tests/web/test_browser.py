@@ -132,6 +132,7 @@ def journey(browser, url, shots):
     p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame")
     wait_scene(p, "SplashActivity")
     check(p.eval("localStorage.getItem('%s') !== null" % STORE), "the launch saved to the browser")
+    check(not [t for k, t in p.console(0) if k == "debug"], "no debug log unless it is asked for")
 
     # Splash, title, the language chooser: French is picked.
     time.sleep(1)
@@ -261,6 +262,7 @@ def journey(browser, url, shots):
 
 
 def refused(browser, url, folder):
+    """Storage refused, a German browser, the debug log asked for, a phone turned upright."""
     p = browser.new_page(W, H)
     mark = p.event_count()
     # As a browser that refuses the page its storage (a private window, a blocked site).
@@ -268,7 +270,9 @@ def refused(browser, url, folder):
         Object.defineProperty(window, 'localStorage', {get() {
           throw new DOMException('The user denied permission to access the database.',
                                  'SecurityError'); }});""")
-    p.call("Page.navigate", url=url)
+    agent = p.eval("navigator.userAgent")
+    p.call("Emulation.setUserAgentOverride", userAgent=agent, acceptLanguage="de-DE,de")
+    p.call("Page.navigate", url=url + "?log")
     p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame without storage")
     time.sleep(1)
     tap(p, 538, 203)
@@ -279,7 +283,22 @@ def refused(browser, url, folder):
     time.sleep(1)
     said = [t for k, t in p.console(mark) if "no saved game" in t]
     check(len(said) == 1, f"refused storage is said once: {said}")
+    lines = [t for k, t in p.console(mark) if k == "debug" and t.startswith("Game language")]
+    check(lines == ["Game language 2"], f"the browser's German is the game's language: {lines}")
     p.screenshot(os.path.join(folder, "web-home-no-storage.png"))
+    # Turned upright: the canvas follows, and a touch still lands where it is drawn (the room's
+    # back button, top right).
+    p.call("Emulation.setDeviceMetricsOverride", width=768, height=1024, deviceScaleFactor=1,
+           mobile=True)
+    p.wait_for("document.getElementById('canvas').width === 768 && "
+               "document.getElementById('canvas').height === 1024", 5, "the canvas turned")
+    time.sleep(0.5)
+    p.screenshot(os.path.join(folder, "web-home-upright.png"))
+    p.touch("touchStart", [(1, 940 * 768 / 1024, (768 - 710) * 1024 / 768)])
+    time.sleep(0.05)
+    p.touch("touchEnd", [])
+    wait_scene(p, "StartupScreen")
+    check(True, "upright, a touch lands where the button is drawn")
     return p
 
 
