@@ -93,6 +93,12 @@ def store(p):
     return values
 
 
+def browser_events(browser, since):
+    """The browser's own events (not a page's) since a mark."""
+    with browser.lock:
+        return [e for e in browser.events[since:] if "sessionId" not in e]
+
+
 def wait_scene(p, name, timeout=10):
     p.wait_for(f"window.pandaWeb && pandaWeb.scene === '{name}'", timeout, f"scene {name}")
 
@@ -157,6 +163,30 @@ def journey(browser, url, shots):
     check(saved.get("IsLocalAppLanguage") == 1 and saved.get("MyMultiLanguageID") == 1,
           "the language chosen is saved")
 
+    # The sound switch, off and on again; sharing the title: the browser has no share sheet for
+    # pictures here, so the snapshot is offered as a download.
+    volumes = "[Module.pandaAudio.music.gain.value, Module.pandaAudio.effects.gain.value]"
+    tap(p, 90, 350)  # the settings fan again: the chooser closed it
+    time.sleep(1.2)
+    tap(p, 205, 350)
+    time.sleep(0.5)
+    check(p.eval(volumes) == [0, 0], "the sound switch turns the sound off")
+    tap(p, 205, 350)
+    time.sleep(0.5)
+    check(p.eval(volumes) == [1, 1], "and on again")
+    downloads = os.path.join(shots.folder, "downloads")
+    browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
+                 eventsEnabled=True)
+    mark = p.event_count()
+    tap(p, 320, 350)
+    time.sleep(2.5)  # the title takes no touch for 2 s after a share
+    shots.sim += ["tap 90 350", "wait 1.2", "tap 205 350", "wait 0.5", "tap 205 350", "wait 0.5",
+                  "tap 320 350", "wait 2.5"]
+    offered = [e["params"].get("suggestedFilename") for e in browser_events(browser, mark)
+               if e["method"] == "Browser.downloadWillBegin"]
+    check(p.eval("pandaWeb.shared") == "download" and offered == ["Image_Save.png"],
+          f"the title's snapshot is offered as a download: {offered}")
+
     # Home, the food panel, a fruit fed.
     tap(p, 641, 633)
     wait_scene(p, "HomeScreen")
@@ -170,7 +200,6 @@ def journey(browser, url, shots):
                "Object.defineProperty(document, 'visibilityState', {configurable: true, "
                "get: () => '%s'}); document.dispatchEvent(new Event('visibilitychange'))"
                % ("true" if hidden else "false", "hidden" if hidden else "visible"))
-    volumes = "[Module.pandaAudio.music.gain.value, Module.pandaAudio.effects.gain.value]"
     visibility(True)
     time.sleep(0.3)
     check(p.eval(volumes) == [0, 0], "a hidden page mutes the sound")
