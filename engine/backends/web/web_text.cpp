@@ -8,15 +8,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
+#include "engine/backend/assets.h"
 #include "engine/backend/png.h"
 #include "engine/files.h"
 #include "engine/sprite.h"
 
 // In the page's script library (web_text.js).
 extern "C" {
-void pe_web_load_fonts(const char* root);
+void pe_web_add_font(const char* path, const char* family, int fallback);
+void pe_web_fonts_added();
 int pe_web_fonts_ready();
 int pe_web_text(const char* utf8, const char* font, float px, int draw, int* out,
                 unsigned char* pixels, int pw, int ph);
@@ -32,8 +35,34 @@ float pixelSize(float size) { return std::max(1.0f, std::round(size)); }
 
 WebTextBackend::WebTextBackend(float pixelScale) : scale_(std::clamp(pixelScale, 1.0f, 3.0f)) {}
 
+// Each font of fonts/ (its family the file's name) and of fonts/fallback/ (in name order), once
+// the core has found it a font fit to use: a bad file is said once and never handed on.
 void WebTextBackend::loadFonts() {
-  pe_web_load_fonts(FileUtils::getInstance().getResourceRoot().c_str());
+  namespace fs = std::filesystem;
+  auto fontsIn = [](const std::string& sub) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::path dir = fs::path(FileUtils::getInstance().getResourceRoot()) / "fonts" / sub;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string ext = it->path().extension().string();
+      if (it->is_regular_file(ec) && (ext == ".ttf" || ext == ".otf"))
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const std::string& name : fontsIn("")) {
+    std::string path = usableFont(name);
+    if (!path.empty()) pe_web_add_font(path.c_str(), fs::path(name).stem().string().c_str(), 0);
+  }
+  int n = 0;
+  for (const std::string& name : fontsIn("fallback")) {
+    std::string path = usableFont("fallback/" + name);
+    if (path.empty()) continue;
+    std::string family = "panda-fallback-" + std::to_string(n++);
+    pe_web_add_font(path.c_str(), family.c_str(), 1);
+  }
+  pe_web_fonts_added();
 }
 
 bool WebTextBackend::ready() { return pe_web_fonts_ready() != 0; }

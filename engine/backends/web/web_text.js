@@ -1,36 +1,30 @@
 // The browser's text engine for labels (web_text.cpp): fonts from the page's file system, a 2-D
 // canvas to measure and draw.
 mergeInto(LibraryManager.library, {
-  // Each file of fonts/ and fonts/fallback/ becomes a font face named by its file.
-  pe_web_load_fonts__deps: ['$FS'],
-  pe_web_load_fonts: function (root) {
-    var dir = UTF8ToString(root) + '/fonts';
-    var page = Module.pandaText = {ready: false, fallbacks: [], canvas: null, ctx: null};
-    var loads = [];
-    function add(path, family) {
-      try {
-        var face = new FontFace(family, FS.readFile(path));
-        document.fonts.add(face);
-        loads.push(face.load());
-        return true;
-      } catch (e) {
-        console.warn('Font not loaded: ' + path + ' (' + e + ')');
-        return false;
-      }
+  // A font file of the page's file system becomes a face of the page named `family`; a
+  // fallback is tried, in the order added, for what a label's own font lacks.
+  pe_web_add_font__deps: ['$FS'],
+  pe_web_add_font: function (path, family, fallback) {
+    var page = Module.pandaText = Module.pandaText ||
+        {ready: false, fallbacks: [], loads: [], canvas: null, ctx: null};
+    var p = UTF8ToString(path), name = UTF8ToString(family);
+    try {
+      var face = new FontFace(name, FS.readFile(p));
+      document.fonts.add(face);
+      page.loads.push(face.load().catch(function (e) {
+        console.warn('Font not loaded: ' + p + ' (' + e + ')');
+      }));
+      if (fallback) page.fallbacks.push(name);
+    } catch (e) {
+      console.warn('Font not loaded: ' + p + ' (' + e + ')');
     }
-    function list(d) {
-      try {
-        return FS.readdir(d).filter(function (n) { return /\.(ttf|otf)$/i.test(n); }).sort();
-      } catch (e) {
-        return [];
-      }
-    }
-    list(dir).forEach(function (name) { add(dir + '/' + name, name.replace(/\.(ttf|otf)$/i, '')); });
-    list(dir + '/fallback').forEach(function (name) {
-      var family = 'panda-fallback-' + page.fallbacks.length;
-      if (add(dir + '/fallback/' + name, family)) page.fallbacks.push(family);
-    });
-    Promise.allSettled(loads).then(function () { page.ready = true; });
+  },
+
+  // Every font added: the text is ready once they have loaded.
+  pe_web_fonts_added: function () {
+    var page = Module.pandaText = Module.pandaText ||
+        {ready: false, fallbacks: [], loads: [], canvas: null, ctx: null};
+    Promise.allSettled(page.loads).then(function () { page.ready = true; });
   },
 
   pe_web_fonts_ready: function () {
