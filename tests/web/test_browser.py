@@ -238,7 +238,11 @@ def journey(browser, url, shots):
             drag(p, [(x, y), (x + (517 - x) / 2, y + (333 - y) / 2), (517, 333)], 0.08)
             if time.time() - started > 59:
                 break
-    time.sleep(4)
+    # The round ends 60 s of game time in: on a slow machine a little later than on the clock.
+    deadline = time.time() + 30
+    while store(p).get("Minigame_LevelNo", 0) < 1 and time.time() < deadline:
+        time.sleep(0.5)
+    time.sleep(1)
     paid = store(p)
     check(paid.get("Coins", 0) > coins, f"the round paid its coins: {coins:.0f} -> {paid.get('Coins', 0):.0f}")
     check(paid.get("Minigame_LevelNo", 0) >= 1, "the round opened the next minigame")
