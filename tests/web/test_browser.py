@@ -93,6 +93,13 @@ def store(p):
     return values
 
 
+def go(p, x, y, scene, settle):
+    """A tap that moves on to `scene`, and `settle` seconds in it."""
+    tap(p, x, y)
+    wait_scene(p, scene)
+    time.sleep(settle)
+
+
 def browser_events(browser, since):
     """The browser's own events (not a page's) since a mark."""
     with browser.lock:
@@ -188,9 +195,7 @@ def journey(browser, url, shots):
           f"the title's snapshot is offered as a download: {offered}")
 
     # Home, the food panel, a fruit fed.
-    tap(p, 641, 633)
-    wait_scene(p, "HomeScreen")
-    time.sleep(4)
+    go(p, 641, 633, "HomeScreen", 4)
     shots.sim += ["tap 641 633", "wait 4"]
     shots.take(p, "home")
     # A hidden page is the app in the background: its sound muted, its frames stopped; shown
@@ -221,9 +226,7 @@ def journey(browser, url, shots):
 
     # A fruit puzzle round to its end: every place a fruit is laid out is dragged to the bowl,
     # over and over, so the asked fruit is found whatever the puzzle.
-    tap(p, 922, 430)
-    wait_scene(p, "MiniGames")
-    time.sleep(5)
+    go(p, 922, 430, "MiniGames", 5)
     coins = store(p).get("Coins", 0)
     tap(p, 148, 509)
     wait_scene(p, "FruitPuzzleMinigame")
@@ -256,12 +259,8 @@ def journey(browser, url, shots):
 
     # "Dance": two fingers moving up, with real multi-touch.
     time.sleep(2)
-    tap(p, 916, 592)
-    wait_scene(p, "Tricks")
-    time.sleep(4)
-    tap(p, 642, 201)
-    wait_scene(p, "TricksPlayarea")
-    time.sleep(3.5)
+    go(p, 916, 592, "Tricks", 4)
+    go(p, 642, 201, "TricksPlayarea", 3.5)
     p.screenshot(os.path.join(shots.folder, "web-tricks-dance-rest.png"))
     mark = p.eval("Module.pandaAudio.started.length")
     drag(p, line((539, 205), (539, 322), 10), 0.5, fingers=2)
@@ -287,9 +286,7 @@ def journey(browser, url, shots):
                 "IsLocalAppLanguage", "Minigame_LevelNo", "Foor_Item1"):
         check(again.get(key) == kept.get(key), f"after the reload {key} is {again.get(key)}")
     time.sleep(1)
-    tap(p, 538, 203)
-    wait_scene(p, "StartupScreen")
-    time.sleep(5)
+    go(p, 538, 203, "StartupScreen", 5)
     p.screenshot(os.path.join(shots.folder, "web-title-french.png"))
     return p
 
@@ -308,12 +305,8 @@ def refused(browser, url, folder):
     p.call("Page.navigate", url=url + "?log")
     p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame without storage")
     time.sleep(1)
-    tap(p, 538, 203)
-    wait_scene(p, "StartupScreen")
-    time.sleep(2.5)
-    tap(p, 641, 633)
-    wait_scene(p, "HomeScreen")
-    time.sleep(1)
+    go(p, 538, 203, "StartupScreen", 2.5)
+    go(p, 641, 633, "HomeScreen", 1)
     said = [t for k, t in p.console(mark) if "no saved game" in t]
     check(len(said) == 1, f"refused storage is said once: {said}")
     lines = [t for k, t in p.console(mark) if k == "debug" and t.startswith("Game language")]
