@@ -1,5 +1,6 @@
-// The rows of the scene flow: every scene's id, layer class, factory and kind. The composition
-// root names every scene; the flow itself (kit/SceneFlow.cpp) names none.
+// The rows of the scene flow: every scene's id, layer class, factory and kind, and each
+// minigame's menu number and picture. The composition root names every scene; the flow itself
+// (kit/SceneFlow.cpp) names none.
 #include "home/HomeScreen.h"
 #include "kit/SceneFlow.h"
 #include "minigames/AntMinigame.h"
@@ -29,15 +30,21 @@ constexpr SceneFlow::Row kRows[] = {
     {SceneId::Tricks, "Tricks", &Tricks::scene, Screen},
     {SceneId::TricksPlayarea, "TricksPlayarea", &::TricksPlayarea::scene, TricksPlayarea},
     {SceneId::TricksPlayarea1, "TricksPlayarea1", &::TricksPlayarea1::scene, TricksPlayarea},
-    {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame},
-    {SceneId::Musical, "MusicalMinigame", &MusicalMinigame::scene, Minigame},
-    {SceneId::DustRemove, "DustRemoveMinigame", &DustRemoveMinigame::scene, Minigame},
-    {SceneId::FlipCard, "FlipCardMinigame", &FlipCardMinigame::scene, Minigame},
-    {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &FindCorrectNoMinigame::scene, Minigame},
-    {SceneId::Ant, "AntMinigame", &AntMinigame::scene, Minigame},
+    // The minigames, in the order of their menu numbers.
+    {SceneId::FruitPuzzle, "FruitPuzzleMinigame", &FruitPuzzleMinigame::scene, Minigame, 1,
+     "minigames_1.png"},
+    {SceneId::Musical, "MusicalMinigame", &MusicalMinigame::scene, Minigame, 2, "minigames_2.png"},
+    {SceneId::DustRemove, "DustRemoveMinigame", &DustRemoveMinigame::scene, Minigame, 3,
+     "minigames_3.png"},
+    {SceneId::FlipCard, "FlipCardMinigame", &FlipCardMinigame::scene, Minigame, 4,
+     "minigames_4.png"},
+    {SceneId::FindCorrectNo, "FindCorrectNoMinigame", &FindCorrectNoMinigame::scene, Minigame, 5,
+     "minigames_5.png"},
+    {SceneId::Ant, "AntMinigame", &AntMinigame::scene, Minigame, 6, "minigames_6.png"},
     {SceneId::FindTheDifference, "FindTheDifferenceMinigame", &FindTheDifferenceMinigame::scene,
-     Minigame},
-    {SceneId::BasketFruit, "BasketFruitMinigame", &BasketFruitMinigame::scene, Minigame},
+     Minigame, 7, "minigames_7.png"},
+    {SceneId::BasketFruit, "BasketFruitMinigame", &BasketFruitMinigame::scene, Minigame, 8,
+     "minigames_8.png"},
 };
 
 constexpr bool rowsInIdOrder() {
@@ -47,6 +54,20 @@ constexpr bool rowsInIdOrder() {
   return true;
 }
 static_assert(rowsInIdOrder(), "one row per SceneId, in the order of the ids");
+
+// Menu numbers 1, 2, ... in the order of the rows; no number for any other scene.
+constexpr bool menuNumbersInOrder() {
+  int next = 1;
+  for (const SceneFlow::Row& row : kRows) {
+    if (row.kind != Minigame) {
+      if (row.menuNo != 0 || row.picture) return false;
+    } else if (row.menuNo != next++ || !row.picture) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(menuNumbersInOrder(), "every minigame a menu number and picture, 1, 2, ... in order");
 
 }  // namespace
 

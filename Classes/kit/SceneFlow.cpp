@@ -47,6 +47,26 @@ Step stepFor(SceneId from, SceneId to) {
 
 }  // namespace
 
+const SceneFlow::Row* SceneFlow::rowBuiltBy(Scene* (*create)()) {
+  for (const Row& r : rows()) {
+    if (r.create == create) return &r;
+  }
+  return nullptr;
+}
+
+int SceneFlow::minigameCount() {
+  int count = 0;
+  for (const Row& r : rows()) count += r.kind == Minigame;
+  return count;
+}
+
+const SceneFlow::Row& SceneFlow::minigame(int menuNo) {
+  for (const Row& r : rows()) {
+    if (r.kind == Minigame && r.menuNo == menuNo) return r;
+  }
+  return row(SceneId::MiniGames);
+}
+
 const SceneFlow::Row& SceneFlow::row(SceneId id) {
   auto all = rows();
   auto k = size_t(id);

@@ -1,7 +1,10 @@
 // The game's scenes and which follows which: one row a scene (its id, layer class, factory and
-// kind), and the transitions of every step between them.
+// kind; for a minigame its menu number and picture too), and the transitions of every step
+// between them. The rows are the composition root's (app/SceneTable.cpp), which names every
+// scene; the steps are here.
 //
-// Adding a scene: an id below, its row in SceneFlow.cpp (in the same order), and its class.
+// Adding a scene: an id below, its row in app/SceneTable.cpp (in the same order), and its class.
+// A minigame is nothing more: the menu, the frame and the unlock rule read its row.
 #pragma once
 
 #include <span>
@@ -34,13 +37,21 @@ class SceneFlow {
  public:
   struct Row {
     SceneId id;
-    const char* name;        // the layer's class name, as traces and dumps show it
+    const char* name;        // the layer's class name, as traces, dumps and analytics show it
     pe::Scene* (*create)();  // a new scene holding a new layer
     SceneKind kind;
+    int menuNo = 0;                 // a minigame's place on the menu, 1..; 0 for other scenes
+    const char* picture = nullptr;  // a minigame's menu picture
   };
   // Every scene, in the order of SceneId.
   static std::span<const Row> rows();
   static const Row& row(SceneId id);
+  // The row of the scene `create` builds; null for a factory of no row.
+  static const Row* rowBuiltBy(pe::Scene* (*create)());
+
+  // The minigames, by menu number: minigame(n) for n = 1..minigameCount().
+  static int minigameCount();
+  static const Row& minigame(int menuNo);
 
   static pe::Scene* create(SceneId id) { return row(id).create(); }
   static const char* name(SceneId id) { return row(id).name; }

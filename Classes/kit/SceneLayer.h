@@ -11,6 +11,8 @@
 // A scene built on a shared frame layer names it second: SceneLayer<FlipCardMinigame, Frame>;
 // the frame's constructors are the scene's, so the scene hands the frame what it needs:
 //   FlipCardMinigame() : SceneLayer(flipCardStyle()) {}
+// A frame that takes the scene's factory first (kTakesSceneFactory: the minigame frame, which
+// finds its row of the scene flow by it) gets it without the scene naming it.
 // A layer that is not a scene of its own (a pop-up) or whose init takes arguments uses makeLayer
 // and sceneWith directly.
 #pragma once
@@ -39,6 +41,9 @@ template <class T, class Base = pe::Layer>
 class SceneLayer : public Base {
  public:
   using Base::Base;
+  template <class... Args>
+  requires Base::kTakesSceneFactory explicit SceneLayer(Args&&... args)
+      : Base(&SceneLayer::scene, std::forward<Args>(args)...) {}
   static T* create() { return makeLayer<T>(); }
   static pe::Scene* scene() { return sceneWith(create()); }
 };

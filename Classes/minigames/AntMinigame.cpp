@@ -15,8 +15,6 @@ constexpr Vec2 kStart(-160, 0);
 
 MinigameFrame::Style antStyle() {
   MinigameFrame::Style style;
-  style.id = SceneId::Ant;
-  style.menuNo = 6;
   style.background = "minigame8background.png";
   style.openingSound = "ant_tap.mp3";
   style.pay = MinigameFrame::Pay::OnLeaving;

@@ -19,8 +19,6 @@ constexpr int kFlyTag = 51;
 
 MinigameFrame::Style basketFruitStyle() {
   MinigameFrame::Style style;
-  style.id = SceneId::BasketFruit;
-  style.menuNo = 8;
   style.background = "minigame10_background.png";
   style.timerAt = Vec2(740, 730);
   style.countdownAtSetUp = false;  // Start_Game asks for it, 0.1 s in

@@ -17,8 +17,6 @@ constexpr int kThrobTag = 32;
 
 MinigameFrame::Style dustRemoveStyle() {
   MinigameFrame::Style style;
-  style.id = SceneId::DustRemove;
-  style.menuNo = 3;
   style.background = "minigame5Bg.png";
   style.openingSound = "jurms.mp3";
   style.countdownAtSetUp = false;  // asked for between the first germ and the bin's moves

@@ -21,8 +21,6 @@ constexpr Color3B kLabelColour{255, 20, 147};
 
 MinigameFrame::Style findCorrectNoStyle() {
   MinigameFrame::Style style;
-  style.id = SceneId::FindCorrectNo;
-  style.menuNo = 5;
   style.background = "Minigame_7background.png";
   style.openingSound = "Number_first.mp3";
   style.countdownAtSetUp = false;  // asked for after the first question

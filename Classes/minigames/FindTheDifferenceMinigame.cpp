@@ -16,9 +16,7 @@ constexpr int kMarkZ = 15;         // the tick and the cross, over the cards
 constexpr int kSparkles = 7;       // bursts (and ticks) for a right answer
 constexpr float kEightShift = 70;  // a set of eight stands this far right of the others' places
 
-const MinigameFrame::Style kStyle{.id = SceneId::FindTheDifference,
-                                  .menuNo = 7,
-                                  .background = "minigame9_BACKGROUND.png",
+const MinigameFrame::Style kStyle{.background = "minigame9_BACKGROUND.png",
                                   .openingSound = "oddin.mp3"};
 
 }  // namespace

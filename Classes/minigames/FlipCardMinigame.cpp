@@ -13,9 +13,7 @@ namespace {
 constexpr Vec2 kOffScreen(2000, 2000);  // faces wait here until they are dealt
 constexpr float kTurn = 0.2f;           // half a turn: edge-on, or back to full width
 
-const MinigameFrame::Style kStyle{.id = SceneId::FlipCard,
-                                  .menuNo = 4,
-                                  .background = "minigame6background.png",
+const MinigameFrame::Style kStyle{.background = "minigame6background.png",
                                   .openingSound = "diffrent_first.mp3"};
 
 // A card turned edge-on (x scale 0) or flat (the design space's scale).

@@ -16,10 +16,7 @@ constexpr int kSizeTag = 8;        // a fruit's shrink or growth at a new puzzle
 constexpr uint8_t kCrossed = 200;  // opacity of a wrong fruit let go: it cannot be picked
 
 // No opening sound; every board button clicks twice.
-const MinigameFrame::Style kStyle{.id = SceneId::FruitPuzzle,
-                                  .menuNo = 1,
-                                  .background = "miniGame1_background.png",
-                                  .clicksTwice = true};
+const MinigameFrame::Style kStyle{.background = "miniGame1_background.png", .clicksTwice = true};
 
 Action* swinging() {
   return RepeatForever::create(Sequence::create({RotateTo::create(1, 5), RotateTo::create(1, -5)}));

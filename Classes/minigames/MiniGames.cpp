@@ -1,5 +1,6 @@
 #include "minigames/MiniGames.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,31 +25,30 @@ constexpr float kStep = 0.1f;       // each move from one path point to the next
 constexpr int kChosenZ = 20;
 constexpr int kSparklesZ = 21;
 
-// The snake every entry walks: the top row left to right, then the bottom row right to left.
-// Entry n stops at its own point Pn, so the entries of the bottom row set off first.
-constexpr int kWalk[MiniGames::kEntryCount] = {1, 2, 3, 4, 8, 7, 6, 5};
-struct Departure {
-  int entry;
-  float delay;
-};
-constexpr Departure kDepartures[MiniGames::kEntryCount] = {
-    {5, 0.4f}, {6, 0.6f}, {7, 0.8f}, {8, 1.0f}, {4, 1.2f}, {3, 1.4f}, {2, 1.6f}, {1, 1.8f},
-};
+constexpr int kColumns = 4;               // entries a row
+constexpr int kFirstDepartureTenths = 4;  // the snake's last entry sets off first, then every 0.2 s
 
-using Display = void (MiniGames::*)();
-constexpr Display kDisplays[MiniGames::kEntryCount] = {
-    &MiniGames::displayFruitPuzzleMinigame,       &MiniGames::displayMusicalMinigame,
-    &MiniGames::displayDustRemoveMinigame,        &MiniGames::displayFlipCardMinigame,
-    &MiniGames::displayFindCorrectNoMinigame,     &MiniGames::displayAntMinigame,
-    &MiniGames::displayFindTheDifferenceMinigame, &MiniGames::displayBasketFruitMinigame,
-};
+// The snake every entry walks: the top row left to right, the next right to left, and so on.
+// Entry n stops at its own point Pn, so the entries at the snake's end set off first.
+std::vector<int> walk(int count) {
+  std::vector<int> points;
+  for (int row = 0; row * kColumns < count; ++row) {
+    std::vector<int> line;
+    for (int k = row * kColumns + 1; k <= std::min(count, (row + 1) * kColumns); ++k) {
+      line.push_back(k);
+    }
+    if (row % 2) std::reverse(line.begin(), line.end());
+    points.insert(points.end(), line.begin(), line.end());
+  }
+  return points;
+}
 
 }  // namespace
 
 Vec2 MiniGames::pathPoint(int k) {
-  static const Vec2 design[kEntryCount] = {{148, 589}, {390, 589}, {630, 589}, {870, 589},
-                                           {148, 389}, {390, 389}, {630, 389}, {870, 389}};
-  Vec2 at = Picture::designPoint(design[(k >= 1 && k <= kEntryCount) ? k - 1 : 0]);
+  static constexpr float kColumnXs[kColumns] = {148, 390, 630, 870};
+  int n = std::max(k, 1) - 1;
+  Vec2 at = Picture::designPoint(Vec2(kColumnXs[n % kColumns], 589 - 200.0f * float(n / kColumns)));
   return Vec2(at.x, at.y - kPathDrop);
 }
 
@@ -68,14 +68,14 @@ bool MiniGames::init() {
   log("Minigames_5");
 
   Vec2 scale = Picture::designScale();
-  for (int n = 1; n <= kEntryCount; ++n) {
-    std::string file = Picture::numbered("minigames_%d.png", n);
+  for (int n = 1; n <= entryCount(); ++n) {
+    std::string file = SceneFlow::minigame(n).picture;
     MenuItemImage* item = MenuItemImage::create(file, file);
     item->setTag(kEntryTag + n);
     item->setScale(scale.x, scale.y);
     item->setPosition(Picture::designPoint(kParked));
     addChild(item);
-    entries_[n - 1] = item;
+    entries_.push_back(item);
   }
   log("Minigames_6");
   applyLockState();
@@ -89,11 +89,12 @@ bool MiniGames::init() {
   return true;
 }
 
-// Entries 1 to k + 1 open for a stored level k of 0..7; any other value leaves all of them open.
+// Entries 1 to k + 1 open for a stored level k of 0 to one below the count; any other value
+// leaves all of them open.
 void MiniGames::applyLockState() {
   miniLevelNo = KeyValueStore::getInstance().getIntegerForKey(keys::MinigameLevelNo);
-  if (miniLevelNo < 0 || miniLevelNo > 7) return;
-  for (int n = miniLevelNo + 2; n <= kEntryCount; ++n) entry(n)->setOpacity(kLocked);
+  if (miniLevelNo < 0 || miniLevelNo > entryCount() - 1) return;
+  for (int n = miniLevelNo + 2; n <= entryCount(); ++n) entry(n)->setOpacity(kLocked);
 }
 
 void MiniGames::buildBanner() {
@@ -113,13 +114,16 @@ void MiniGames::buildBanner() {
 // ---- The glide ----
 
 void MiniGames::MoveMinigamesAnim() {
-  for (const Departure& d : kDepartures) {
-    std::vector<FiniteTimeAction*> steps{DelayTime::create(d.delay)};
-    for (int k : kWalk) {
+  std::vector<int> points = walk(entryCount());
+  for (size_t i = 0; i < points.size(); ++i) {
+    int n = points[points.size() - 1 - i];
+    float delay = float(kFirstDepartureTenths + 2 * int(i)) / 10.0f;
+    std::vector<FiniteTimeAction*> steps{DelayTime::create(delay)};
+    for (int k : points) {
       steps.push_back(MoveTo::create(kStep, pathPoint(k)));
-      if (k == d.entry) break;
+      if (k == n) break;
     }
-    entry(d.entry)->runAction(Sequence::create(steps));
+    entry(n)->runAction(Sequence::create(steps));
   }
 }
 
@@ -128,7 +132,7 @@ void MiniGames::MoveMinigamesAnim() {
 void MiniGames::onTouchesBegan(const TouchSet& touches) {
   // A faded entry does not answer at all.
   PictureMenu::Hit hit = PictureMenu::touched(
-      this, touches, closeButton_, kEntryCount, [this](int n) { return entry(n); },
+      this, touches, closeButton_, entryCount(), [this](int n) { return entry(n); },
       [this](int n) { return entry(n)->getOpacity() == 255; });
   if (hit.onClose) pressClose();
   if (hit.picked) choose(hit.picked);
@@ -147,7 +151,9 @@ void MiniGames::choose(int n) {
   chosen->setLocalZOrder(kChosenZ);
   chosen->runAction(Spawn::create({ScaleTo::create(0.4f, 0.9f * Picture::fittedScale()),
                                    CallFunc::create([this] { displayParticles(levelNo); })}));
-  scheduleOnce(kDisplays[n - 1], 1.0f);
+  // Asked again within the second, a game's opening keeps its time.
+  const SceneFlow::Row& game = SceneFlow::minigame(n);
+  scheduleOnce([this, id = game.id](float) { open(id); }, game.name, 1.0f);
   levelNo = n;
 }
 

@@ -4,7 +4,7 @@
 // back key lead home; a swinging banner shows the coins.
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "engine/engine.h"
 #include "kit/SceneFlow.h"
@@ -12,7 +12,8 @@
 
 class MiniGames : public SceneLayer<MiniGames> {
  public:
-  static constexpr int kEntryCount = 8;
+  // One entry a minigame row of the scene flow, in the order of the menu numbers.
+  static int entryCount() { return SceneFlow::minigameCount(); }
   static constexpr int kEntryTag = 1000;   // entry n has tag 1000 + n
   static constexpr uint8_t kLocked = 150;  // opacity of a locked entry; unlocked ones are 255
 
@@ -24,12 +25,14 @@ class MiniGames : public SceneLayer<MiniGames> {
   void onTouchesEnded(const pe::TouchSet& touches) override;
   void keyBackClicked() override;
 
-  static pe::Vec2 pathPoint(int k);  // P1..P8, where entry k comes to rest
+  // P1, P2, ..., where entry k comes to rest: rows of four from the top left, 200 points apart.
+  static pe::Vec2 pathPoint(int k);
 
   void MoveMinigamesAnim();
   void displayParticles(int);
   void DecreaseSmileEnergy();
   void GoToHomeScreen();
+  // The openings by the names the game gives them; the menu opens every game by its row.
   void displayFruitPuzzleMinigame();
   void displayMusicalMinigame();
   void displayDustRemoveMinigame();
@@ -39,7 +42,7 @@ class MiniGames : public SceneLayer<MiniGames> {
   void displayFindTheDifferenceMinigame();
   void displayBasketFruitMinigame();
 
-  pe::Node* entry(int n) const { return entries_[n - 1]; }  // n = 1..8
+  pe::Node* entry(int n) const { return entries_[n - 1]; }  // n = 1..entryCount()
 
  private:
   void applyLockState();
@@ -49,5 +52,5 @@ class MiniGames : public SceneLayer<MiniGames> {
   void open(SceneId minigame);
 
   pe::Sprite* closeButton_ = nullptr;
-  std::array<pe::MenuItemImage*, kEntryCount> entries_{};
+  std::vector<pe::MenuItemImage*> entries_;
 };

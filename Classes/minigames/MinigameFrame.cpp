@@ -29,7 +29,8 @@ FiniteTimeAction* growAfterHalfASecond(float s) {
 
 }  // namespace
 
-MinigameFrame::MinigameFrame(Style style) : style_(style) {}
+MinigameFrame::MinigameFrame(Scene* (*factory)(), Style style)
+    : row_(SceneFlow::rowBuiltBy(factory)), style_(style) {}
 
 void MinigameFrame::playCorrectSound() {
   Sound::play(Picture::numbered("correctSound%d.mp3", static_cast<int>(random32() % 7 + 1)));
@@ -49,9 +50,13 @@ std::string MinigameFrame::timeText(int secondsLeft) {
 }
 
 bool MinigameFrame::init() {
+  if (!row_ || row_->kind != SceneKind::Minigame) {
+    log("A minigame with no row in the scene flow is not built");
+    return false;
+  }
   scoreNo_ = 0;
   isLevelOver_ = false;
-  GoogleAnalytics::sendScreen(std::string("Kiwozi_") + SceneFlow::name(style_.id));
+  GoogleAnalytics::sendScreen(std::string("Kiwozi_") + row_->name);
   setKeypadEnabled(true);
   demoClass::KOVPromotion_HideMoreButton();
 
@@ -171,7 +176,7 @@ void MinigameFrame::setPay() {
 }
 
 void MinigameFrame::setLevel() {
-  if (style_.unlocksAtRoundEnd) miniLevelNo = style_.menuNo;
+  if (style_.unlocksAtRoundEnd) miniLevelNo = row_->menuNo;
   auto& store = KeyValueStore::getInstance();
   if (store.getIntegerForKey(keys::MinigameLevelNo) < miniLevelNo) {
     store.setIntegerForKey(keys::MinigameLevelNo, miniLevelNo);
@@ -275,17 +280,17 @@ void MinigameFrame::Menu_Action(MenuItem* item) {
     case kReplayTag:
       if (style_.pay == Pay::OnLeaving) payRound();
       Sound::play(kClick);
-      SceneFlow::go(style_.id, style_.id);  // a fresh round: score 0, 60 s
+      SceneFlow::go(id(), id());  // a fresh round: score 0, 60 s
       break;
     default:
       break;
   }
 }
 
-void MinigameFrame::GoToMiniGames() { SceneFlow::go(style_.id, SceneId::MiniGames); }
+void MinigameFrame::GoToMiniGames() { SceneFlow::go(id(), SceneId::MiniGames); }
 
 void MinigameFrame::keyBackClicked() {
-  SceneFlow::back(style_.id);
+  SceneFlow::back(id());
   setKeypadEnabled(false);
 }
 

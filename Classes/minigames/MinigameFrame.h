@@ -2,11 +2,12 @@
 // 60 s countdown, the pause board (which is also the end-of-round board) with its menu, resume
 // and replay buttons, the coins a round pays, the next minigame it unlocks, and the ways out.
 //
-// A minigame is a scene of the kit on this frame (SceneLayer<Game, MinigameFrame>): it hands the
-// frame a Style saying how its frame differs, builds its play field in buildPlayField() and plays
-// through the touch hooks. The frame delivers touches to the game
-// only while the round runs: once it is over (time-out or the game's own end) a touch that ends
-// later judges nothing and pays nothing, and a cancelled touch ends like a lifted one.
+// A minigame is a scene of the kit on this frame (SceneLayer<Game, MinigameFrame>) and one row of
+// the scene flow (its id, class, menu number and picture), which the frame finds by the game's
+// factory: it hands the frame a Style saying how its frame differs, builds its play field in
+// buildPlayField() and plays through the touch hooks. The frame delivers touches to the game only
+// while the round runs: once it is over (time-out or the game's own end) a touch that ends later
+// judges nothing and pays nothing, and a cancelled touch ends like a lifted one.
 #pragma once
 
 #include <optional>
@@ -27,8 +28,6 @@ class MinigameFrame : public pe::Layer {
   enum class BoardSound { Click, Cheer, Silent };
 
   struct Style {
-    SceneId id = SceneId::FruitPuzzle;  // its scene: class name, analytics name, replay
-    int menuNo = 1;                     // 1..8, as written to "Minigame_LevelNo"
     const char* background = "";
     const char* openingSound = nullptr;  // played at the end of the set-up; none when null
     pe::Vec2 scoreBoardAt{130, 730};
@@ -80,7 +79,7 @@ class MinigameFrame : public pe::Layer {
   void onTouchesEnded(const pe::TouchSet& touches) override;
   void onTouchesCancelled(const pe::TouchSet& touches) override;
 
-  const char* className() const override { return SceneFlow::name(style_.id); }
+  const char* className() const override { return row_ ? row_->name : "MinigameFrame"; }
 
   // What the child sees of the round (tests and tools read these too).
   int score() const { return scoreNo_; }
@@ -89,7 +88,10 @@ class MinigameFrame : public pe::Layer {
   bool isBoardOpen() const { return boardOpen_; }
 
  protected:
-  explicit MinigameFrame(Style style);
+  static constexpr bool kTakesSceneFactory = true;  // SceneLayer hands it the game's factory
+  // `factory` builds the game's scene: its row gives the class name (and the analytics name),
+  // the menu number (what the round unlocks) and the scene a replay builds.
+  MinigameFrame(pe::Scene* (*factory)(), Style style);
 
  public:
   // Builds the frame around the game's play field (the scene kit's create() calls it once).
@@ -145,6 +147,9 @@ class MinigameFrame : public pe::Layer {
   void pausePressedCall() { pausePressed(); }
   bool takesTouches() const { return !roundOver_; }
 
+  SceneId id() const { return row_->id; }
+
+  const SceneFlow::Row* row_;
   Style style_;
   int timeLeft_ = kRoundSeconds;
   int scoreNo_ = 0;

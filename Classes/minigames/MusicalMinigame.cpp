@@ -35,8 +35,6 @@ constexpr int kHandTag = 41;
 
 MinigameFrame::Style musicalStyle() {
   MinigameFrame::Style style;
-  style.id = SceneId::Musical;
-  style.menuNo = 2;
   style.background = "minigame3_background.png";
   style.scoreBoardAt = Vec2(89, 730);  // no timer beside it
   style.timerAt.reset();               // no countdown: the game ends after round 8

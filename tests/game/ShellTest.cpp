@@ -360,6 +360,15 @@ TEST_F(SceneFlowTest, EveryRowBuildsANewSceneOfItsNamedLayer) {
   }
   EXPECT_EQ(minigames, 8);
   EXPECT_EQ(playareas, 2);
+  // The minigames by menu number, each found again by its factory (as its frame finds it).
+  EXPECT_EQ(SceneFlow::minigameCount(), minigames);
+  for (int n = 1; n <= SceneFlow::minigameCount(); ++n) {
+    const SceneFlow::Row& game = SceneFlow::minigame(n);
+    SCOPED_TRACE(game.name);
+    EXPECT_EQ(game.menuNo, n);
+    EXPECT_EQ(game.kind, SceneKind::Minigame);
+    EXPECT_EQ(SceneFlow::rowBuiltBy(game.create), &game);
+  }
 }
 
 // ---- Globals and keys -----------------------------------------------------------------------

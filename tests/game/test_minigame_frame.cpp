@@ -16,8 +16,9 @@ namespace {
 // A game with nothing on its table: it scores when told and counts the touches it is given.
 class ProbeGame : public MinigameFrame {
  public:
-  static ProbeGame* create(Style style) {
-    auto* game = new ProbeGame(style);
+  // Plays as minigame `menuNo` of the scene flow (its class name, level and replay).
+  static ProbeGame* create(Style style, int menuNo) {
+    auto* game = new ProbeGame(SceneFlow::minigame(menuNo).create, style);
     game->init();
     game->autorelease();
     return game;
@@ -27,29 +28,31 @@ class ProbeGame : public MinigameFrame {
   int began = 0, ended = 0, frozen = 0, roundsOver = 0;
 
  private:
-  explicit ProbeGame(Style style) : MinigameFrame(style) {}
+  ProbeGame(Scene* (*factory)(), Style style) : MinigameFrame(factory, style) {}
   void touchBegan(Vec2) override { ++began; }
   void touchEnded(Vec2) override { ++ended; }
   void freezeWithBoard(bool f) override { frozen += f ? 1 : -1; }
   void onRoundOver() override { ++roundsOver; }
 };
 
-MinigameFrame::Style probeStyle(int menuNo = 3,
-                                MinigameFrame::Pay pay = MinigameFrame::Pay::AtRoundEnd) {
+struct Probe {
   MinigameFrame::Style style;
-  style.id = SceneId::DustRemove;
-  style.menuNo = menuNo;
+  int menuNo;
+};
+
+Probe probeStyle(int menuNo = 3, MinigameFrame::Pay pay = MinigameFrame::Pay::AtRoundEnd) {
+  MinigameFrame::Style style;
   style.background = "minigame5Bg.png";
   style.openingSound = "jurms.mp3";
   style.pay = pay;
-  return style;
+  return Probe{style, menuNo};
 }
 
 class FrameTest : public MinigameTest {
  protected:
-  ProbeGame* openProbe(MinigameFrame::Style style = probeStyle()) {
+  ProbeGame* openProbe(Probe probe = probeStyle()) {
     Scene* scene = Scene::create();
-    ProbeGame* game = ProbeGame::create(style);
+    ProbeGame* game = ProbeGame::create(probe.style, probe.menuNo);
     scene->addChild(game);
     if (director().getRunningScene()) {
       director().replaceScene(scene);

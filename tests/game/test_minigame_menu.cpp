@@ -10,7 +10,7 @@ using namespace pe;
 
 namespace {
 
-const char* const kGames[MiniGames::kEntryCount] = {
+const char* const kGames[] = {
     "FruitPuzzleMinigame",   "MusicalMinigame", "DustRemoveMinigame",        "FlipCardMinigame",
     "FindCorrectNoMinigame", "AntMinigame",     "FindTheDifferenceMinigame", "BasketFruitMinigame"};
 
@@ -42,7 +42,7 @@ TEST_F(MenuTest, TheStoredLevelUnlocksTheEntriesUpToTheNext) {
   for (Case c : {Case{0, 1}, Case{3, 4}, Case{7, 8}, Case{9, 8}, Case{-1, 8}}) {
     SCOPED_TRACE(c.stored);
     openMenu(c.stored);
-    for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
+    for (int n = 1; n <= MiniGames::entryCount(); ++n) {
       EXPECT_EQ(menu()->entry(n)->getOpacity(), n <= c.open ? 255 : MiniGames::kLocked) << n;
     }
   }
@@ -68,27 +68,28 @@ TEST_F(MenuTest, TheGlideEndsInTwoRowsWithTheFirstEntryLastAt3Point1Seconds) {
   const double start = runtime().time();  // its clock starts with its first frame
   // Each entry sets off after its own delay from the glide's start at 1.2 s, the bottom row's
   // last entry first, and walks 0.1 s a step to its own point.
-  const double delays[MiniGames::kEntryCount] = {1.8, 1.6, 1.4, 1.2, 0.4, 0.6, 0.8, 1.0};
-  const int steps[MiniGames::kEntryCount] = {1, 2, 3, 4, 8, 7, 6, 5};
+  const double delays[] = {1.8, 1.6, 1.4, 1.2, 0.4, 0.6, 0.8, 1.0};
+  const int steps[] = {1, 2, 3, 4, 8, 7, 6, 5};
   std::vector<Vec2> from;
-  for (int n = 1; n <= MiniGames::kEntryCount; ++n) from.push_back(menu()->entry(n)->getPosition());
-  std::vector<double> setOff(MiniGames::kEntryCount, -1), arrived(MiniGames::kEntryCount, -1);
+  for (int n = 1; n <= MiniGames::entryCount(); ++n)
+    from.push_back(menu()->entry(n)->getPosition());
+  std::vector<double> setOff(MiniGames::entryCount(), -1), arrived(MiniGames::entryCount(), -1);
   while (arrived[0] < 0 && runtime().time() - start < 5) {
     frames(1);
-    for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
+    for (int n = 1; n <= MiniGames::entryCount(); ++n) {
       const Vec2 at = menu()->entry(n)->getPosition();
       const size_t i = static_cast<size_t>(n - 1);
       if (setOff[i] < 0 && at != from[i]) setOff[i] = runtime().time() - start;
       if (arrived[i] < 0 && at == MiniGames::pathPoint(n)) arrived[i] = runtime().time() - start;
     }
   }
-  for (size_t i = 0; i < MiniGames::kEntryCount; ++i) {
+  for (size_t i = 0; i < std::size(delays); ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_NEAR(setOff[i], 1.2 + delays[i], 1.0 / 60 + 1e-6);
     EXPECT_NEAR(arrived[i], 1.2 + delays[i] + 0.1 * steps[i], 1e-6);
   }
   EXPECT_NEAR(arrived[0], 3.1, 1e-6);
-  for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
+  for (int n = 1; n <= MiniGames::entryCount(); ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(menu()->entry(n)->getPosition(), MiniGames::pathPoint(n));
     EXPECT_EQ(menu()->entry(n)->getNumberOfRunningActions(), 0u);
@@ -126,7 +127,7 @@ TEST_F(MenuTest, AChosenPicturePopsSparklesAndOpensItsMinigameASecondLater) {
 }
 
 TEST_F(MenuTest, WithEveryEntryOpenEachOpensItsOwnMinigame) {
-  for (int n = 1; n <= MiniGames::kEntryCount; ++n) {
+  for (int n = 1; n <= MiniGames::entryCount(); ++n) {
     SCOPED_TRACE(n);
     openMenu(7);
     Mark m = mark();
