@@ -179,7 +179,7 @@ void DustRemoveMinigame::touchEnded(Vec2) {
   if (!inBin || germ.scoredLife == heldLife_) return;
   germ.scoredLife = heldLife_;
   addPoint();
-  log("scoreNo: %d", scoreNo());
+  log("scoreNo: %d", score());
   ++binCount_;
   if (binCount_ % 3 == 0) {
     playCorrectSound();

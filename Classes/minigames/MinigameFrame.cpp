@@ -55,7 +55,7 @@ bool MinigameFrame::init() {
     return false;
   }
   scoreNo_ = 0;
-  isLevelOver_ = false;
+  boardCheers_ = false;
   GoogleAnalytics::sendScreen(std::string("Kiwozi_") + row_->name);
   setKeypadEnabled(true);
   demoClass::KOVPromotion_HideMoreButton();
@@ -201,18 +201,16 @@ void MinigameFrame::endRound(bool cheer) {
   KeyValueStore::getInstance().flush();  // the round's pay and its level: one flush
   unschedule(&MinigameFrame::TimerMethod);
   onRoundOver();
-  isLevelOver_ = cheer;
+  boardCheers_ = cheer;
   pause();
   boardMenus_[1]->setVisible(false);  // only menu and replay are offered
 }
 
 // ---- The board ----
 
-void MinigameFrame::pause() {
-  openBoard(isLevelOver_ ? BoardSound::Cheer : BoardSound::Click, true, true);
-}
+void MinigameFrame::pause() { openBoard(boardCheers_ ? BoardSound::Cheer : BoardSound::Click); }
 
-void MinigameFrame::openBoard(BoardSound sound, bool offerResume, bool lockPauseButton) {
+void MinigameFrame::openBoard(BoardSound sound, BoardOptions options) {
   if (sound == BoardSound::Cheer) {
     static const char* const cheers[] = {"correctSound3.mp3", "correctSound5.mp3",
                                          "ok you did a great job.mp3"};
@@ -220,7 +218,7 @@ void MinigameFrame::openBoard(BoardSound sound, bool offerResume, bool lockPause
   } else if (sound == BoardSound::Click) {
     Sound::play(kClick);
   }
-  if (lockPauseButton) pauseMenu_->setTouchEnabled(false);
+  if (options.lockPauseButton) pauseMenu_->setTouchEnabled(false);
   // The layer's own timers and actions stop (the countdown and the game's timers); its
   // children's actions, such as the swinging boards and the board's own pop, run on.
   Node::pause();
@@ -238,7 +236,7 @@ void MinigameFrame::openBoard(BoardSound sound, bool offerResume, bool lockPause
       {DelayTime::create(0.5f), ScaleTo::create(0.1f, 0.9f * s), ScaleTo::create(0.1f, s),
        ScaleTo::create(0.1f, 0.9f * s), ScaleTo::create(0.1f, s), ScaleTo::create(0.1f, 0.9f * s),
        ScaleTo::create(0.1f, s)}));
-  for (int b = 0; b < 3; ++b) boardMenus_[b]->setVisible(offerResume || b != 1);
+  for (int b = 0; b < 3; ++b) boardMenus_[b]->setVisible(options.offerResume || b != 1);
   for (Node* part : {static_cast<Node*>(boardButtons_[0]), static_cast<Node*>(boardButtons_[2]),
                      static_cast<Node*>(boardButtons_[1]), static_cast<Node*>(caption_),
                      static_cast<Node*>(boardScore_)}) {

@@ -116,14 +116,18 @@ class MinigameFrame : public pe::Layer {
   virtual void touchEnded(pe::Vec2 /*at*/) {}
 
   // ---- For the games ----
-  int scoreNo() const { return scoreNo_; }
   void addPoint();  // scoreNo + 1, shown on the score board
   // Ends the round, once: pays (when the game pays at the round's end), unlocks, stops the
   // countdown, and opens the board with only the menu and replay buttons. `cheer`: the board
   // opens with a cheer (a time-out) rather than the click.
   void endRound(bool cheer);
   // The board as pause() opens it, with the parts a game may change.
-  void openBoard(BoardSound sound, bool offerResume, bool lockPauseButton);
+  struct BoardOptions {
+    bool offerResume = true;      // the resume button shows
+    bool lockPauseButton = true;  // the pause button answers no more until resumed
+  };
+  void openBoard(BoardSound sound, BoardOptions options);
+  void openBoard(BoardSound sound) { openBoard(sound, BoardOptions{}); }
   void startCountdown();
   void payRound();  // "Coins" += scoreNo, once per round; one flush
   void unlock();    // "Minigame_LevelNo" raised to this game's number (never lowered); one flush
@@ -153,7 +157,7 @@ class MinigameFrame : public pe::Layer {
   Style style_;
   int timeLeft_ = kRoundSeconds;
   int scoreNo_ = 0;
-  bool isLevelOver_ = false;
+  bool boardCheers_ = false;  // the round timed out: the board opens with a cheer
   bool roundOver_ = false;
   bool paid_ = false;
   bool boardOpen_ = false;

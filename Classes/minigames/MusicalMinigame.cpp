@@ -244,9 +244,10 @@ void MusicalMinigame::playIncorrectSound() {
 
 // ---- The board ----
 
-void MusicalMinigame::callPause() { pause(scoreNo()); }
+void MusicalMinigame::callPause() { pause(score()); }
 
 // The click unless the game is over (then silent, no cheer); the pause button stays live.
 void MusicalMinigame::pause(int score) {
-  openBoard(isLevelOver_ ? BoardSound::Silent : BoardSound::Click, score < kNotes, false);
+  openBoard(isLevelOver_ ? BoardSound::Silent : BoardSound::Click,
+            {.offerResume = score < kNotes, .lockPauseButton = false});
 }
