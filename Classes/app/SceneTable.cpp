@@ -54,6 +54,7 @@ constexpr bool rowsInIdOrder() {
   return true;
 }
 static_assert(rowsInIdOrder(), "one row per SceneId, in the order of the ids");
+static_assert(std::size(kRows) == size_t(SceneId::Count), "a row for every SceneId");
 
 // Menu numbers 1, 2, ... in the order of the rows; no number for any other scene.
 constexpr bool menuNumbersInOrder() {

@@ -27,6 +27,8 @@ enum class SceneId {
   Ant,
   FindTheDifference,
   BasketFruit,
+  // New scenes above this line.
+  Count
 };
 
 // What the flow does with a scene: minigames go to and from the minigame menu, the trick play
