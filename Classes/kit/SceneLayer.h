@@ -37,13 +37,19 @@ T* makeLayer(Args&&... args) {
 // A new scene holding `layer` (an empty scene when it is null).
 pe::Scene* sceneWith(pe::Node* layer);
 
+// A frame that asks for its scene's factory first (the minigame frame).
+template <class Frame>
+concept TakesSceneFactory = requires {
+  requires Frame::kTakesSceneFactory;
+};
+
 template <class T, class Base = pe::Layer>
 class SceneLayer : public Base {
  public:
   using Base::Base;
   template <class... Args>
-  requires Base::kTakesSceneFactory explicit SceneLayer(Args&&... args)
-      : Base(&SceneLayer::scene, std::forward<Args>(args)...) {}
+  requires TakesSceneFactory<Base>
+  explicit SceneLayer(Args&&... args) : Base(&SceneLayer::scene, std::forward<Args>(args)...) {}
   static T* create() { return makeLayer<T>(); }
   static pe::Scene* scene() { return sceneWith(create()); }
 };
