@@ -1,10 +1,16 @@
 // The pet-care room: the panda, its two need bars, feeding and the fruit shop, washing with the
 // soap, the bedside lamp for sleep, the two navigation buttons, thought bubbles and spoken prompts.
+// The room is composed of its parts (HomeNeeds, HomeShop, HomeWash, HomeNight, HomePrompts); it
+// builds the room, the buttons and the bubbles, pets the panda and dispatches the touches.
 #pragma once
 
 #include <array>
 
 #include "engine/engine.h"
+#include "home/HomeNeeds.h"
+#include "home/HomeNight.h"
+#include "home/HomeShop.h"
+#include "home/HomeWash.h"
 #include "home/LocalDate.h"
 #include "kit/SceneLayer.h"
 
@@ -77,6 +83,18 @@ class HomeScreen : public SceneLayer<HomeScreen> {
  private:
   friend struct HomeScreenProbe;  // the tests' reader of the few values a child cannot see
 
+  // ---- Parts of the room, by concern (the spoken prompts are HomePrompts) ----
+  // Each works on the room's nodes and bookkeeping below; the room builds, dispatches touches
+  // and keeps the timers, whose names are the game's.
+  friend class HomeNeeds;
+  friend class HomeShop;
+  friend class HomeWash;
+  friend class HomeNight;
+  HomeNeeds homeNeeds_{*this};
+  HomeShop homeShop_{*this};
+  HomeWash homeWash_{*this};
+  HomeNight homeNight_{*this};
+
   // ---- Nodes ----
   pe::MenuItemImage* nightOverlay = nullptr;
   pe::Menu* nightOverlayMenu = nullptr;
@@ -133,31 +151,13 @@ class HomeScreen : public SceneLayer<HomeScreen> {
   pe::Vec2 lastTouch;
   unsigned snoringEffect = 0;
 
-  void buildNeedsState();
   void buildRoom();
-  void buildBars();
   void buildButtons();
-  void buildCleaning();
-  void buildFood();
-  void buildShop();
   void buildThoughtBubbles();
 
-  void toggleFoodPanel();
-  void feedDrag(pe::Vec2 p);
-  void returnFruit();
-  void pickUpSoap();
-  void rubSoap(pe::Vec2 p);
-  void completeCleaning();
-  void soapTouchEnded();
-  void handPandaBack();
   void leaveRoom();
-  bool allSpotsClean() const;
-  void stopSnoring();
-  void showLamp(bool off);
 
   static void setLastPlayed(const LocalDate& when);
-  void flyPieces(bool out);
-  void flyTo(pe::Node* node, pe::Vec2 target);
   static pe::FiniteTimeAction* panelTo(float scale);
   static pe::FiniteTimeAction* pulseOnce();
   static pe::Action* pulseForever();

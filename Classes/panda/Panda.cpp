@@ -17,19 +17,8 @@ constexpr auto lips = &PandaMoves::lips;
 constexpr auto eyelid = &PandaMoves::eyelid;
 constexpr auto andBack = &PandaMoves::andBack;
 constexpr auto legStep = &PandaMoves::legStep;
-
-// The head tilts to 2 and -2 degrees and back, five times over.
-FiniteTimeAction* sway(float step) {
-  return Repeat::create(Sequence::create({RotateTo::create(step, 2), RotateTo::create(step, 0),
-                                          RotateTo::create(step, -2), RotateTo::create(step, 0)}),
-                        5);
-}
-
-// Squashed to (x, y) and back to full size in a second, ten times over.
-FiniteTimeAction* squash(float x, float y) {
-  return Repeat::create(Sequence::create({ScaleTo::create(0.5f, x, y), ScaleTo::create(0.5f, 1)}),
-                        10);
-}
+constexpr auto sway = &PandaMoves::sway;
+constexpr auto squash = &PandaMoves::squash;
 
 }  // namespace
 

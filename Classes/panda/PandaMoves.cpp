@@ -37,3 +37,14 @@ FiniteTimeAction* PandaMoves::legStep(float angle, float duration) {
       {Spawn::create({MoveBy::create(duration, Vec2(0, 3)), RotateTo::create(duration, angle)}),
        Spawn::create({MoveBy::create(duration, Vec2(0, -3)), RotateTo::create(duration, 0)})});
 }
+
+FiniteTimeAction* PandaMoves::sway(float step) {
+  return Repeat::create(Sequence::create({RotateTo::create(step, 2), RotateTo::create(step, 0),
+                                          RotateTo::create(step, -2), RotateTo::create(step, 0)}),
+                        5);
+}
+
+FiniteTimeAction* PandaMoves::squash(float x, float y) {
+  return Repeat::create(Sequence::create({ScaleTo::create(0.5f, x, y), ScaleTo::create(0.5f, 1)}),
+                        10);
+}

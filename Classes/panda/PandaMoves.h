@@ -20,4 +20,8 @@ class PandaMoves {
   static pe::FiniteTimeAction* andBack(pe::FiniteTimeAction* a);
   // A leg lifts by 3 while turning to `angle`, then comes back down turning to 0.
   static pe::FiniteTimeAction* legStep(float angle, float duration);
+  // The head tilts to 2 and -2 degrees and back, five times over.
+  static pe::FiniteTimeAction* sway(float step);
+  // Squashed to (x, y) and back to full size in a second, ten times over.
+  static pe::FiniteTimeAction* squash(float x, float y);
 };
