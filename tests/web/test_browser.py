@@ -10,6 +10,7 @@ import argparse
 import functools
 import http.server
 import json
+import math
 import os
 import subprocess
 import sys
@@ -77,6 +78,24 @@ def drag(p, path, seconds=0.3, fingers=1):
         time.sleep(seconds / steps)
         p.touch("touchMove", points(x, y))
     p.touch("touchEnd", [])
+
+
+def step(p, seconds):
+    """A page opened with "?steps": the game runs on by `seconds` in frames of 1/60 s, as
+    panda-sim's wait, and holds there."""
+    n = math.ceil(seconds * 60 - 1e-6)
+    target = p.eval("pandaWeb.frames") + n
+    p.eval(f"pandaWeb.stepTo = {target}")
+    p.wait_for(f"pandaWeb.frames >= {target}", 60, f"{n} frames")
+
+
+def step_tap(p, x, y):
+    """A tap on a held page, as panda-sim's: down, three frames, up, one frame."""
+    px, py = page_point(x, y)
+    p.touch("touchStart", [(1, px, py)])
+    step(p, 3 / 60)
+    p.touch("touchEnd", [])
+    step(p, 1 / 60)
 
 
 def line(a, b, n=8):
@@ -147,25 +166,30 @@ def journey(browser, url, shots):
     check(p.eval("localStorage.getItem('%s') !== null" % STORE), "the launch saved to the browser")
     check(not [t for k, t in p.console(0) if k == "debug"], "no debug log unless it is asked for")
 
+    # Up to the food panel the page runs the frames it is given (?steps), panda-sim the same, so
+    # each screenshot is of the same moment whatever the machine's load.
+    def moment(seconds):
+        step(p, seconds)
+        shots.sim.append(f"wait {seconds}")
+
+    def tap_at(x, y, settle=None, scene=None):
+        step_tap(p, x, y)
+        shots.sim.append(f"tap {x} {y}")
+        if settle is not None:
+            moment(settle)
+        if scene:
+            wait_scene(p, scene)
+
     # Splash, title, the language chooser: French is picked.
-    time.sleep(1)
+    moment(1)
     shots.take(p, "splash")
-    tap(p, 538, 203)
-    shots.sim += ["wait 1", f"tap 538 203"]
-    wait_scene(p, "StartupScreen")
-    time.sleep(6)
-    shots.sim.append("wait 6")
+    tap_at(538, 203, 6, "StartupScreen")
     shots.take(p, "title")
     for x, y, wait in ((90, 350, 1.2), (152, 172, 0.8)):
-        tap(p, x, y)
-        time.sleep(wait)
-        shots.sim += [f"tap {x} {y}", f"wait {wait}"]
+        tap_at(x, y, wait)
     shots.take(p, "language")
-    tap(p, 510, 638)  # the French flag
-    time.sleep(0.8)
-    tap(p, 815, 725)  # close
-    time.sleep(0.8)
-    shots.sim += ["tap 510 638", "wait 0.8", "tap 815 725", "wait 0.8"]
+    tap_at(510, 638, 0.8)  # the French flag
+    tap_at(815, 725, 0.8)  # close
     saved = store(p)
     check(saved.get("IsLocalAppLanguage") == 1 and saved.get("MyMultiLanguageID") == 1,
           "the language chosen is saved")
@@ -173,30 +197,28 @@ def journey(browser, url, shots):
     # The sound switch, off and on again; sharing the title: the browser has no share sheet for
     # pictures here, so the snapshot is offered as a download.
     volumes = "[Module.pandaAudio.music.gain.value, Module.pandaAudio.effects.gain.value]"
-    tap(p, 90, 350)  # the settings fan again: the chooser closed it
-    time.sleep(1.2)
-    tap(p, 205, 350)
-    time.sleep(0.5)
+    tap_at(90, 350, 1.2)  # the settings fan again: the chooser closed it
+    tap_at(205, 350, 0.5)
     check(p.eval(volumes) == [0, 0], "the sound switch turns the sound off")
-    tap(p, 205, 350)
-    time.sleep(0.5)
+    tap_at(205, 350, 0.5)
     check(p.eval(volumes) == [1, 1], "and on again")
     downloads = os.path.join(shots.folder, "downloads")
     browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads,
                  eventsEnabled=True)
     mark = p.event_count()
-    tap(p, 320, 350)
-    time.sleep(2.5)  # the title takes no touch for 2 s after a share
-    shots.sim += ["tap 90 350", "wait 1.2", "tap 205 350", "wait 0.5", "tap 205 350", "wait 0.5",
-                  "tap 320 350", "wait 2.5"]
-    offered = [e["params"].get("suggestedFilename") for e in browser_events(browser, mark)
-               if e["method"] == "Browser.downloadWillBegin"]
+    tap_at(320, 350, 2.5)  # the title takes no touch for 2 s after a share
+    deadline = time.time() + 10
+    while True:
+        offered = [e["params"].get("suggestedFilename") for e in browser_events(browser, mark)
+                   if e["method"] == "Browser.downloadWillBegin"]
+        if offered or time.time() > deadline:
+            break
+        time.sleep(0.05)
     check(p.eval("pandaWeb.shared") == "download" and offered == ["Image_Save.png"],
           f"the title's snapshot is offered as a download: {offered}")
 
     # Home, the food panel, a fruit fed.
-    go(p, 641, 633, "HomeScreen", 4)
-    shots.sim += ["tap 641 633", "wait 4"]
+    tap_at(641, 633, 4, "HomeScreen")
     shots.take(p, "home")
     # A hidden page is the app in the background: its sound muted, its frames stopped; shown
     # again, it goes on.
@@ -212,10 +234,9 @@ def journey(browser, url, shots):
     time.sleep(0.3)
     check(p.eval(volumes) == [1, 1], "shown again, the sound is back")
     before = store(p)
-    tap(p, 218, 143)
-    time.sleep(2.5)
-    shots.sim += ["tap 218 143", "wait 2.5"]
+    tap_at(218, 143, 2.5)
     shots.take(p, "home-panel")
+    p.eval("pandaWeb.stepTo = null")  # from here on in real time
     drag(p, [(70, 535), (200, 430), (340, 330), (440, 250), (490, 205), (520, 216)], 0.5)
     time.sleep(1.5)
     after = store(p)
@@ -281,6 +302,7 @@ def journey(browser, url, shots):
     kept = store(p)
     p.call("Page.reload")
     p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame after the reload")
+    p.eval("pandaWeb.stepTo = null")
     again = store(p)
     for key in ("Coins", "PANDA_1_SMILE_PROGRESS", "PANDA_1_ENERGY_PROGRESS", "MyMultiLanguageID",
                 "IsLocalAppLanguage", "Minigame_LevelNo", "Foor_Item1"):
@@ -383,7 +405,7 @@ def main():
     pages = []
     try:
         shots = Shots(folder)
-        pages.append(journey(browser, url, shots))
+        pages.append(journey(browser, url + "?steps", shots))
         pages.append(refused(browser, url, folder))
         pages.append(damaged(browser, args.page, folder))
         shots.compare(args.sim)

@@ -1,6 +1,7 @@
 // The page's loop and events. Each animation frame: the canvas follows the window (size and
 // device pixel ratio), the director runs one frame of the time since the last (at most 0.1 s, so
-// a stall never leaps timers forward), and the frame's cost is kept for the page's figures.
+// a stall never leaps timers forward), and the frame's cost is kept for the page's figures. A
+// page opened with "?steps" runs the frames its test gives it instead (stepsWanted).
 #include "web/web_page.h"
 
 #include <GLES2/gl2.h>
@@ -28,6 +29,7 @@ void pe_web_notice(const char* line);
 void pe_web_debug(const char* line);
 void pe_web_watch_page();
 void pe_web_frame_done(double workMs, double drawMs);
+double pe_web_step_to();
 double pe_web_pixel_ratio();
 int pe_web_page_asks(const char* name);
 void pe_web_scene(const char* name);
@@ -65,6 +67,7 @@ struct Page {
   double last = 0;
   int cssW = 0, cssH = 0, bufW = 0, bufH = 0;
   uint64_t frames = 0;
+  bool stepped = false;  // "?steps": the test gives the frames (pandaWeb.stepTo)
 };
 
 void DirectorInput::background() {
@@ -96,10 +99,32 @@ void fitCanvas(Page& p) {
   p.drawing->setDrawingBufferSize(bw, bh);
 }
 
+void runOne(Page& p, double dt) {
+  double start = emscripten_get_now();
+  pe::backend::runFrame(float(dt));
+  pe_web_frame_done(emscripten_get_now() - start, p.drawing->lastPresentMillis());
+  if (++p.frames == 1 && p.options.afterFirstFrame) p.options.afterFirstFrame();
+}
+
+// Frames of 1/60 s while the count is below pandaWeb.stepTo, a few an animation frame, then
+// held: the browser test's moments are then panda-sim's, however loaded the machine. -1 when
+// the page runs in real time.
+int stepsWanted(const Page& p) {
+  if (!p.stepped) return -1;
+  double to = pe_web_step_to();
+  if (!(to >= 0)) return -1;
+  return int(std::clamp(to - double(p.frames), 0.0, 4.0));
+}
+
 void frame() {
   Page& p = *thePage;
   fitCanvas(p);
   double now = emscripten_get_now();
+  int steps = stepsWanted(p);
+  if (steps == 0) {
+    p.last = now;
+    return;
+  }
   if (!p.launched) {
     if (!WebTextBackend::ready()) return;  // the fonts are still loading
     // Text pictures as sharp as the canvas's pixels a design point.
@@ -110,10 +135,11 @@ void frame() {
   }
   double dt = std::clamp((now - p.last) / 1000.0, 0.0, 0.1);
   p.last = now;
-  pe::backend::runFrame(float(dt));
-  double work = emscripten_get_now() - now;
-  pe_web_frame_done(work, p.drawing->lastPresentMillis());
-  if (++p.frames == 1 && p.options.afterFirstFrame) p.options.afterFirstFrame();
+  if (steps < 0) {
+    runOne(p, dt);
+    return;
+  }
+  for (int i = 0; i < steps; ++i) runOne(p, 1.0 / 60);
 }
 
 WebInput::Button buttonOf(unsigned short b) {
@@ -246,6 +272,7 @@ bool runPage(Application& app, PageOptions options) {
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
   pe_web_watch_page();
+  page.stepped = pe_web_page_asks("steps") != 0;
   fitCanvas(page);
   emscripten_set_main_loop(frame, 0, 0);
   return true;

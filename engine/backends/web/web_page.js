@@ -31,6 +31,13 @@ mergeInto(LibraryManager.library, {
     if (w.work.length > 3000) { w.work.shift(); w.draw.shift(); w.at.shift(); }
   },
 
+  // A page asked for "?steps" holds after its first frame until the test asks for more.
+  pe_web_step_to: function () {
+    var w = window.pandaWeb;
+    if (!('stepTo' in w)) w.stepTo = 1;
+    return typeof w.stepTo === 'number' ? w.stepTo : -1;
+  },
+
   pe_web_pixel_ratio: function () { return window.devicePixelRatio || 1; },
 
   // Whether the page's address asks for a developer's switch ("?log"); only ever a yes or no.
