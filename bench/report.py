@@ -5,6 +5,7 @@ Usage: report.py OUT_DIR CORES CPUS LOAD
 """
 import json
 import os
+import re
 import statistics
 import sys
 
@@ -56,16 +57,20 @@ for b in load_json("drawing"):
     drawing.setdefault(row, {})[kind] = b
 if drawing:
     print("\n### Drawing one frame of each state\n")
-    print("Budget: the busiest at most 4 ms on the software renderer. Accelerated: the hidden "
-          "window's GL renderer (under Xvfb, Mesa's llvmpipe on the CPU).\n")
-    print("| state | software ms | SDL calls | accelerated ms | SDL calls |")
-    print("|---|---:|---:|---:|---:|")
+    print("Budget on the software renderer: 4 ms a frame at rest, 8 ms while a child plays "
+          "(washing, petting, swiping). Accelerated: the hidden window's GL renderer (under "
+          "Xvfb, Mesa's llvmpipe on the CPU).\n")
+    print("| state | software ms | SDL calls | accelerated ms | SDL calls | budget |")
+    print("|---|---:|---:|---:|---:|---|")
     for row, kinds in drawing.items():
         sw, gl = kinds.get("BM_DrawSoftware"), kinds.get("BM_DrawAccelerated")
         cells = []
         for b in (sw, gl):
             cells += [fmt(us(b) / 1e3, 2), f"{b.get('geometry_calls', 0):.0f}"] if b else ["–", "–"]
-        print(f"| {row} | " + " | ".join(cells) + " |")
+        busy = any(w in row for w in ("washing", "petting", "swiping"))
+        limit = 8 if busy else 4
+        verdict = f"≤ {limit} ms: " + mark(sw is not None and us(sw) / 1e3 <= limit)
+        print(f"| {row} | " + " | ".join(cells) + f" | {verdict} |")
     worst = max((us(k["BM_DrawSoftware"]) / 1e3, r) for r, k in drawing.items()
                 if "BM_DrawSoftware" in k)
     print(f"\nBusiest on software: {worst[1]}, {worst[0]:.2f} ms: {mark(worst[0] <= 4)}.")
@@ -113,12 +118,13 @@ if scaling:
     print("Growth: the time at N = 10 000 over the time at N = 1000; 10 is linear, 100 "
           "quadratic.\n")
     ns = sorted({n for r in rows.values() for n in r if isinstance(n, int)})
-    print("| row | " + " | ".join(f"N={n}" for n in ns) + " | growth |")
-    print("|---|" + "---:|" * len(ns) + "---:|")
+    print("Budget: growth at most 12.\n")
+    print("| row | " + " | ".join(f"N={n}" for n in ns) + " | growth | budget |")
+    print("|---|" + "---:|" * len(ns) + "---:|---|")
     for name, r in rows.items():
         growth = r.get(10000, 0) / r[1000] if r.get(1000) else None
         print(f"| {name} | " + " | ".join(fmt(r.get(n), 2) for n in ns) +
-              f" | {r.get('fit') or fmt(growth)} |")
+              f" | {r.get('fit') or fmt(growth)} | {mark(growth is not None and growth <= 12)} |")
 
 # ---- Store ----
 store = load_json("store")
@@ -162,7 +168,7 @@ if os.path.exists(path):
     for line in open(path):
         f = line.split()
         if len(f) == 3 and f[0] in ("start_software", "start_gpu", "play_software", "play_gpu",
-                                    "round_headless"):
+                                    "round_headless", "tour_software"):
             runs.setdefault(f[0], []).append((float(f[1]), float(f[2]) / 1024))
 if runs:
     def med(name, i):
@@ -206,6 +212,10 @@ if runs:
     p = peak("round_headless")
     print(f"| peak memory, panda-sim over that round | {fmt(p)} MiB | "
           f"≤ 30 MiB: {mark(p is not None and p <= 30)} |")
+    p = peak("tour_software")
+    print(f"| peak memory, `panda-play --software --tour 2`, every scene in turn | {fmt(p)} MiB | "
+          f"≤ 60 MiB: {mark(p is not None and p <= 60)} |")
+
 
 # ---- The web page ----
 path = os.path.join(out, "web.json")
@@ -247,3 +257,40 @@ if web:
               f"calls; of it drawing, mean {fmt(w.get('draw_mean_ms'), 2)} ms) | "
               f"{fmt(w.get('work_p95_ms'), 2)} ms | | ≤ 16.7 ms: "
               f"{mark(w.get('work_p95_ms') is not None and w['work_p95_ms'] <= 16.7)} |")
+# ---- The room in the window, scene changes, every scene's worst frame ----
+path = os.path.join(out, "room_window.txt")
+if os.path.exists(path):
+    figures = {}
+    for line in open(path):
+        for what in ("drawing", "whole frame"):
+            if line.startswith(what):
+                figures[what] = {k: float(v) for k, v in
+                                 re.findall(r"(mean|median|p95|max) ([0-9.]+) ms", line)}
+    d, w = figures.get("drawing"), figures.get("whole frame")
+    if d and w:
+        print("\n### The room at rest in the window (`panda-play --software --bench-frames 600`)\n")
+        print("| figure | median ms | p95 ms | worst ms | budget |")
+        print("|---|---:|---:|---:|---|")
+        print(f"| the frame rasterised (SDL draws inside the present) | {fmt(d.get('median'), 2)} | "
+              f"{fmt(d.get('p95'), 2)} | {fmt(d.get('max'), 2)} | ≤ 4 ms: "
+              f"{mark(d.get('median', 99) <= 4)} |")
+        print(f"| the whole frame, timers to swap | {fmt(w.get('median'), 2)} | {fmt(w.get('p95'), 2)} | "
+              f"{fmt(w.get('max'), 2)} | worst ≤ 16.7 ms: {mark(w.get('max', 99) <= 1000 / 60)} |")
+path = os.path.join(out, "tour_software.out")
+if os.path.exists(path):
+    tour = [line.split("tour ", 1)[1] for line in open(path) if "panda-play: tour " in line]
+    if tour:
+        print("\n### Every scene in the window, each change timed from the ask to its first frame "
+              "(`panda-play --software --tour 2`)\n")
+        print("Budget: no frame over 16.7 ms, the change's own included.\n")
+        print("| scene | change ms | median frame ms | worst frame ms | frames over 16.7 ms | budget |")
+        print("|---|---:|---:|---:|---:|---|")
+        for line in tour:
+            name, rest = line.split(":", 1)
+            nums = [x.strip() for x in rest.split(",")]
+            change = float(nums[0].split()[1])
+            median = float(nums[1].split()[1])
+            worst = float(nums[2].split()[1])
+            over = nums[3].split(" of ")[0]
+            print(f"| {name} | {change:.1f} | {median:.2f} | {worst:.1f} | {over} | "
+                  f"{mark(worst <= 1000 / 60)} |")

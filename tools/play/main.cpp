@@ -1,6 +1,7 @@
 // panda-play: the game in a window. Controls (also in the README):
 //   mouse: one finger; Shift held while dragging, the right button, or Ctrl at the press: two
 //   fingers side by side; Escape: the back key; closing the window or Ctrl+C: quit.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "GamePlatformSide.h"
 #include "PlayRecorder.h"
@@ -177,15 +179,21 @@ int main(int argc, char** argv) {
     };
   }
 
+  // The tour: scene k asked for before frame k * tourFrames + 1 (as a tap would ask), shown
+  // from that frame on; each scene's frames timed, the change's own first.
+  std::vector<std::vector<double>> tourTimes(SceneFlow::rows().size());
   if (tourFrames > 0) {
-    // Scene k from frame k * tourFrames + 1 on; quit once the last has had its time.
     const int scenes = int(SceneFlow::rows().size());
-    options.quitAfterFrames = scenes * tourFrames + 1;
+    options.quitAfterFrames = scenes * tourFrames;
     options.frameStarts = [tourFrames, then = std::move(options.frameStarts)](int frame) {
       if (then) then(frame);
       if ((frame - 1) % tourFrames == 0 && (frame - 1) / tourFrames < int(SceneFlow::rows().size()))
         pe::Director::getInstance().replaceScene(
             SceneFlow::rows()[size_t((frame - 1) / tourFrames)].create());
+    };
+    options.frameTimed = [tourFrames, &tourTimes](int frame, double ms) {
+      size_t k = size_t((frame - 1) / tourFrames);
+      if (k < tourTimes.size()) tourTimes[k].push_back(ms);
     };
   }
 
@@ -206,6 +214,17 @@ int main(int argc, char** argv) {
   GameApplication app;
   int status = pe::sdl::runWindow(app, options);
   recorder.finish();
+  for (size_t k = 0; k < tourTimes.size() && tourFrames > 0; ++k) {
+    std::vector<double>& t = tourTimes[k];
+    if (t.empty()) continue;
+    double change = t.front();
+    std::sort(t.begin(), t.end());
+    long over = std::count_if(t.begin(), t.end(), [](double ms) { return ms > 1000.0 / 60; });
+    std::printf(
+        "panda-play: tour %s: change %.1f ms, median %.2f ms, worst %.1f ms, %ld of %zu "
+        "frames over 16.7 ms\n",
+        SceneFlow::rows()[k].name, change, t[t.size() / 2], t.back(), over, t.size());
+  }
   if (!record.empty()) std::fprintf(stderr, "panda-play: the play is in %s\n", record.c_str());
   pe::native::setBackend(nullptr);
   pe::setStoreBackend(nullptr);

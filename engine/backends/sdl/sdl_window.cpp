@@ -149,6 +149,9 @@ int runWindow(Application& app, const WindowOptions& options) {
     uint64_t drawnBefore = pe::backend::frameCount();
     pe::backend::runFrame(float(step));
     ++frame;
+    if (options.frameTimed)
+      options.frameTimed(frame,
+                         double(SDL_GetPerformanceCounter() - before) * 1000.0 / double(freq));
     if (options.benchFrames > 0 && pe::backend::frameCount() != drawnBefore && frame > 10) {
       // After a few frames, once the scene is on screen and its pictures are uploaded.
       drawMs.push_back(drawing->lastPresentMillis());

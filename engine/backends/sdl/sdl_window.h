@@ -25,6 +25,8 @@ struct WindowOptions {
   InputSink* inputWatcher = nullptr;
   // Called before frame k (from 1) runs, once the input it delivers has been read.
   std::function<void(int frame)> frameStarts;
+  // Called after frame k with its time in milliseconds: timers, actions, drawing and the swap.
+  std::function<void(int frame, double ms)> frameTimed;
   // The sound back end to use instead of SDL_mixer's (a recording one in tests).
   std::shared_ptr<AudioBackend> audio;
 };
