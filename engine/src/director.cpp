@@ -244,6 +244,12 @@ void Director::replaceScene(Scene* scene) {
   } else {
     pending_ = scene;
   }
+  if (RenderBackend* b = renderBackend()) {
+    // Its pictures decode while this frame ends; the next one shows the scene.
+    RenderContext first;
+    visitNode(*target, first, Affine{}, 255);
+    b->prepare(first.commands());
+  }
 }
 
 void Director::applyPendingScene() {

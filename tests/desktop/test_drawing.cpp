@@ -442,6 +442,26 @@ TEST_F(DrawingTest, ADrawnPictureKeepsNoPixelsOfItsOwn) {
   EXPECT_EQ(p.rgba, again.rgba);
 }
 
+// Pictures decoded ahead of a scene change, on the back end's own thread, draw as those decoded
+// when drawn; one asked for and never drawn holds nothing up.
+TEST_F(DrawingTest, PicturesDecodedAheadDrawAsThoseDecodedWhenDrawn) {
+  RefPtr<Sprite> s(Sprite::create("marker.png"));
+  ASSERT_NE(s, nullptr);
+  s->setPosition(100, 100);
+  Picture then = draw(s.get());
+  RefPtr<Sprite> ahead(Sprite::createWithTexture(Texture2D::createFromFile("marker.png")));
+  RefPtr<Sprite> never(Sprite::createWithTexture(Texture2D::createFromFile("bar.png")));
+  ahead->setPosition(100, 100);
+  RenderContext first;
+  visitNode(*ahead, first, Affine{}, 255);
+  visitNode(*never, first, Affine{}, 255);
+  backend().prepare(first.commands());
+  Picture drawn = draw(ahead.get());
+  EXPECT_EQ(drawn.rgba, then.rgba);
+  EXPECT_FALSE(ahead->getTexture()->holdsPixels());
+  backend().prepare({});  // the next change: what was never drawn is let go
+}
+
 TEST_F(DrawingTest, TexturesAndTheBackEndMayGoInEitherOrder) {
   RefPtr<Sprite> keep(Sprite::create("marker.png"));
   keep->setPosition(32, 24);

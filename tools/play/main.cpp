@@ -179,21 +179,33 @@ int main(int argc, char** argv) {
     };
   }
 
-  // The tour: scene k asked for before frame k * tourFrames + 1 (as a tap would ask), shown
-  // from that frame on; each scene's frames timed, the change's own first.
+  // The tour: scene m asked for as a tap asks (during the input of frame m * tourFrames + 1),
+  // shown from the next frame on. Each change is timed from the ask to its first frame shown,
+  // and every frame of the scene's stay.
+  using Clock = std::chrono::steady_clock;
   std::vector<std::vector<double>> tourTimes(SceneFlow::rows().size());
+  std::vector<double> tourChange(SceneFlow::rows().size(), 0);
+  Clock::time_point askedAt;
   if (tourFrames > 0) {
     const int scenes = int(SceneFlow::rows().size());
-    options.quitAfterFrames = scenes * tourFrames;
-    options.frameStarts = [tourFrames, then = std::move(options.frameStarts)](int frame) {
+    options.quitAfterFrames = scenes * tourFrames + 1;
+    options.frameStarts = [tourFrames, scenes, &askedAt,
+                           then = std::move(options.frameStarts)](int frame) {
       if (then) then(frame);
-      if ((frame - 1) % tourFrames == 0 && (frame - 1) / tourFrames < int(SceneFlow::rows().size()))
-        pe::Director::getInstance().replaceScene(
-            SceneFlow::rows()[size_t((frame - 1) / tourFrames)].create());
+      int m = (frame - 1) / tourFrames;
+      if ((frame - 1) % tourFrames != 0 || m >= scenes) return;
+      pe::Director::getInstance().runOnMainThread([m, &askedAt] {
+        askedAt = Clock::now();
+        pe::Director::getInstance().replaceScene(SceneFlow::rows()[size_t(m)].create());
+      });
     };
-    options.frameTimed = [tourFrames, &tourTimes](int frame, double ms) {
-      size_t k = size_t((frame - 1) / tourFrames);
-      if (k < tourTimes.size()) tourTimes[k].push_back(ms);
+    options.frameTimed = [tourFrames, &tourTimes, &tourChange, &askedAt](int frame, double ms) {
+      if (frame < 2) return;
+      size_t m = size_t((frame - 2) / tourFrames);
+      if (m >= tourTimes.size()) return;
+      if ((frame - 2) % tourFrames == 0)
+        tourChange[m] = std::chrono::duration<double, std::milli>(Clock::now() - askedAt).count();
+      tourTimes[m].push_back(ms);
     };
   }
 
@@ -217,7 +229,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < tourTimes.size() && tourFrames > 0; ++k) {
     std::vector<double>& t = tourTimes[k];
     if (t.empty()) continue;
-    double change = t.front();
+    double change = tourChange[k];
     std::sort(t.begin(), t.end());
     long over = std::count_if(t.begin(), t.end(), [](double ms) { return ms > 1000.0 / 60; });
     std::printf(

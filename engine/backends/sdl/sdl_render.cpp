@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backend/png.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "sdl/sdl_text.h"
@@ -73,6 +74,14 @@ std::shared_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen() {
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+  if (decoder_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(decodeMutex_);
+      decodeStop_ = true;
+    }
+    decodeChanged_.notify_all();
+    decoder_.join();
+  }
   // Textures may outlive the renderer: their data forgets it now, and frees nothing later.
   for (Uploaded* u : live_) {
     SDL_DestroyTexture(u->tex);
@@ -95,8 +104,10 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
     if (u->owner == this && u->tex) return u;
     data.erase(it);  // left by an earlier back end at this address
   }
-  const std::vector<uint8_t>& px = tex->pixels();
   int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
+  std::vector<uint8_t> ahead;
+  const std::vector<uint8_t>& px =
+      !tex->holdsPixels() && takeDecoded(tex->getPath(), w, h, ahead) ? ahead : tex->pixels();
   if (px.size() != size_t(w) * size_t(h) * 4) return nullptr;  // undecodable: already logged
   // In the targets' own format (ARGB8888, one 32-bit word a pixel), so the software renderer
   // blends with its fast copy instead of converting every pixel of every copy.
@@ -146,6 +157,76 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
   data[this] = std::move(u);
   tex->releasePixels();  // kept once: SDL's copy is the picture from now on
   return result;
+}
+
+void SdlRenderBackend::prepare(const std::vector<DrawCommand>& commands) {
+  std::vector<std::shared_ptr<Decode>> asked;
+  for (const DrawCommand& cmd : commands) {
+    Texture2D* tex = cmd.texture;
+    if (!tex || tex->getPath().empty() || tex->holdsPixels() || tex->backendData().count(this))
+      continue;
+    auto d = std::make_shared<Decode>();
+    d->path = tex->getPath();
+    asked.push_back(std::move(d));
+  }
+  std::lock_guard<std::mutex> lock(decodeMutex_);
+  // What the last scene change decoded and no frame drew is not kept waiting.
+  std::erase_if(decodes_, [](const auto& entry) { return entry.second->done; });
+  if (asked.empty()) return;
+  {
+    for (auto& d : asked) {
+      if (decodes_.count(d->path)) continue;
+      decodes_[d->path] = d;
+      decodeQueue_.push_back(d);
+    }
+  }
+  if (!decoder_.joinable()) decoder_ = std::thread([this] { decodeLoop(); });
+  decodeChanged_.notify_all();
+}
+
+// Only files' pixels cross between the threads, under the lock; the log stays on the main
+// thread (a file that fails here is read again there, which says why).
+void SdlRenderBackend::decodeLoop() {
+  std::unique_lock<std::mutex> lock(decodeMutex_);
+  for (;;) {
+    decodeChanged_.wait(lock, [this] { return decodeStop_ || !decodeQueue_.empty(); });
+    if (decodeStop_) return;
+    std::shared_ptr<Decode> d = std::move(decodeQueue_.front());
+    decodeQueue_.pop_front();
+    const std::string path = d->path;
+    lock.unlock();
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!readPngRgba(path, w, h, rgba)) rgba.clear();
+    lock.lock();
+    d->w = w;
+    d->h = h;
+    d->rgba = std::move(rgba);
+    d->done = true;
+    decodeChanged_.notify_all();
+  }
+}
+
+bool SdlRenderBackend::takeDecoded(const std::string& path, int w, int h,
+                                   std::vector<uint8_t>& rgba) {
+  if (path.empty()) return false;
+  std::unique_lock<std::mutex> lock(decodeMutex_);
+  auto it = decodes_.find(path);
+  if (it == decodes_.end()) return false;
+  std::shared_ptr<Decode> d = it->second;
+  decodes_.erase(it);
+  if (!d->done) {
+    // Not begun yet: read here; begun: wait for it.
+    auto queued = std::find(decodeQueue_.begin(), decodeQueue_.end(), d);
+    if (queued != decodeQueue_.end()) {
+      decodeQueue_.erase(queued);
+      return false;
+    }
+    decodeChanged_.wait(lock, [&] { return d->done; });
+  }
+  if (d->w != w || d->h != h || d->rgba.size() != size_t(w) * size_t(h) * 4) return false;
+  rgba = std::move(d->rgba);
+  return true;
 }
 
 bool SdlRenderBackend::ensureTarget(Target& t, int w, int h, Uint32 streamingFormat) {

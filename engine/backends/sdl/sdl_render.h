@@ -4,9 +4,14 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/render.h"
@@ -32,6 +37,8 @@ class SdlRenderBackend : public RenderBackend {
   void present(const std::vector<DrawCommand>& commands) override;
   bool renderToPixels(const std::vector<DrawCommand>& commands, int width, int height,
                       std::vector<uint8_t>& rgba) override;
+  // The pictures not yet held here are decoded on a thread of their own, taken when first drawn.
+  void prepare(const std::vector<DrawCommand>& commands) override;
 
   SDL_Renderer* renderer() const { return renderer_; }
   // How long the last present() took to draw, in milliseconds, the rasterising of SDL's queued
@@ -54,6 +61,21 @@ class SdlRenderBackend : public RenderBackend {
   void snapshot(Target& from, SDL_Surface* canvas, Target& into);
   struct Uploaded;
   Uploaded* textureFor(Texture2D* tex);
+  // A file decoded ahead (by path): its pixels once `done`, empty if it could not be read.
+  struct Decode {
+    std::string path;
+    bool done = false;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+  };
+  bool takeDecoded(const std::string& path, int w, int h, std::vector<uint8_t>& rgba);
+  void decodeLoop();
+  std::mutex decodeMutex_;
+  std::condition_variable decodeChanged_;
+  std::deque<std::shared_ptr<Decode>> decodeQueue_;
+  std::map<std::string, std::shared_ptr<Decode>> decodes_;  // asked for, not yet drawn
+  bool decodeStop_ = false;
+  std::thread decoder_;
   bool ensureTarget(Target& t, int w, int h, Uint32 streamingFormat = 0);
   void copyWhole(SDL_Texture* from, SDL_Texture* to, int w, int h);
 

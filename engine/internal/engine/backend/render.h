@@ -76,6 +76,9 @@ class RenderBackend {
   // Draws into an RGBA buffer of width x height design points (top row first); false if unable.
   virtual bool renderToPixels(const std::vector<DrawCommand>& commands, int width, int height,
                               std::vector<uint8_t>& rgba) = 0;
+  // What the first frame of a scene about to be shown will draw: a back end may decode its
+  // pictures ahead, off the frame that shows them. Nothing by default.
+  virtual void prepare(const std::vector<DrawCommand>& commands) { (void)commands; }
 };
 
 // Text measuring and rasterising for TrueType labels.
