@@ -25,10 +25,14 @@ namespace {
 using pe::DrawCommand;
 using pe::sdl::SdlRenderBackend;
 
-// A software renderer on a 1024x768 surface of its own, as a window's draws.
+// A software renderer on a 1024x768 surface of its own, as a window's draws (a window's surface
+// is often without alpha).
 struct Screen {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  explicit Screen(Uint32 format)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, format)),
+        renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {}
+  SDL_Surface* surface;
+  SDL_Renderer* renderer;
   ~Screen() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
@@ -43,12 +47,14 @@ struct Screen {
   }
 };
 
-// Where two pictures differ: "" when they are the same.
-std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width) {
+// Where two pictures differ: "" when they are the same (in `bytes` of each pixel: 3 leaves out
+// the unused byte of a surface without alpha).
+std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width,
+                       size_t bytes = 4) {
   if (a.size() != b.size()) return "sizes differ";
   size_t count = 0, first = a.size();
   for (size_t i = 0; i < a.size(); i += 4) {
-    if (std::memcmp(&a[i], &b[i], 4) != 0) {
+    if (std::memcmp(&a[i], &b[i], bytes) != 0) {
       if (first == a.size()) first = i;
       ++count;
     }
@@ -70,7 +76,7 @@ class DirectDrawingTest : public ::testing::Test {
     offscreen_ = SdlRenderBackend::createOffscreen();
   }
   ~DirectDrawingTest() override {
-    onScreen_.reset();
+    for (auto& s : onScreen_) s.reset();
     offscreen_.reset();
     pe::setLogSink({});
     runtime_.reset();
@@ -79,9 +85,10 @@ class DirectDrawingTest : public ::testing::Test {
 
   // The commands drawn both ways, off screen and on screen; "" when every pixel agrees.
   std::string compare(const std::vector<DrawCommand>& commands) {
-    if (!offscreen_ || !screen_.renderer) return "no software renderer";
-    if (!onScreen_)
-      onScreen_ = std::make_unique<SdlRenderBackend>(screen_.renderer, screen_.surface);
+    if (!offscreen_ || !screens_[0].renderer || !screens_[1].renderer)
+      return "no software renderer";
+    for (int k = 0; k < 2 && !onScreen_[1]; ++k)
+      onScreen_[k] = std::make_unique<SdlRenderBackend>(screens_[k].renderer, screens_[k].surface);
     std::vector<uint8_t> sdl, direct;
     for (bool on : {false, true}) {
       offscreen_->setDirectDrawing(on);
@@ -89,13 +96,16 @@ class DirectDrawingTest : public ::testing::Test {
     }
     std::string off = difference(sdl, direct, 1024);
     if (!off.empty()) return "off screen: " + off;
-    for (bool on : {false, true}) {
-      onScreen_->setDirectDrawing(on);
-      onScreen_->present(commands);
-      (on ? direct : sdl) = screen_.pixels();
+    for (int k = 0; k < 2; ++k) {
+      for (bool on : {false, true}) {
+        onScreen_[k]->setDirectDrawing(on);
+        onScreen_[k]->present(commands);
+        (on ? direct : sdl) = screens_[k].pixels();
+      }
+      std::string on = difference(sdl, direct, 1024, k ? 3 : 4);
+      if (!on.empty()) return std::string(k ? "on a screen without alpha: " : "on screen: ") + on;
     }
-    std::string on = difference(sdl, direct, 1024);
-    return on.empty() ? "" : "on screen: " + on;
+    return "";
   }
 
   pe::headless::Runtime& rt() { return *runtime_; }
@@ -103,8 +113,8 @@ class DirectDrawingTest : public ::testing::Test {
  private:
   std::unique_ptr<pe::headless::Runtime> runtime_;
   std::shared_ptr<SdlRenderBackend> offscreen_;
-  Screen screen_;
-  std::unique_ptr<SdlRenderBackend> onScreen_;
+  Screen screens_[2] = {Screen(SDL_PIXELFORMAT_ARGB8888), Screen(SDL_PIXELFORMAT_RGB888)};
+  std::unique_ptr<SdlRenderBackend> onScreen_[2];
 };
 
 TEST_F(DirectDrawingTest, EverySceneDrawsAsSdlDrawsIt) {

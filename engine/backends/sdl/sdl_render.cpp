@@ -7,6 +7,7 @@
 #include "sdl/sdl_render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -29,7 +30,19 @@ struct SdlRenderBackend::Uploaded : Texture2D::BackendData {
   // The software renderer's own pixels of the padded picture (read, never written), for
   // triangles drawn straight into the frame; null elsewhere.
   PixelRows pixels;
+  // Scaled copies as the software renderer stretches them (by source and size), for the
+  // tinted and faded ones it blends through a stretched picture of their size.
+  SDL_Surface* surface = nullptr;  // over `pixels`
+  std::map<std::array<int, 6>, SDL_Surface*> stretched;
+  size_t stretchedBytes = 0;
+  void dropStretched() {
+    for (auto& [key, s] : stretched) SDL_FreeSurface(s);
+    stretched.clear();
+    stretchedBytes = 0;
+  }
   ~Uploaded() override {
+    dropStretched();
+    if (surface) SDL_FreeSurface(surface);
     if (owner) {
       owner->live_.erase(this);
       SDL_DestroyTexture(tex);
@@ -84,6 +97,7 @@ SdlRenderBackend::~SdlRenderBackend() {
   }
   // Textures may outlive the renderer: their data forgets it now, and frees nothing later.
   for (Uploaded* u : live_) {
+    u->dropStretched();
     SDL_DestroyTexture(u->tex);
     u->tex = nullptr;
     u->owner = nullptr;
@@ -227,6 +241,53 @@ bool SdlRenderBackend::takeDecoded(const std::string& path, int w, int h,
   if (d->w != w || d->h != h || d->rgba.size() != size_t(w) * size_t(h) * 4) return false;
   rgba = std::move(d->rgba);
   return true;
+}
+
+// SDL's software copy of a scaled picture inside the frame and its clip: stretched into a
+// picture of the copy's size (kept here), then blended; done here where it blends a tinted or
+// faded picture, with the stretch SDL itself makes.
+bool SdlRenderBackend::copyScaled(Uploaded& up, SDL_Texture* t, const SDL_Rect& src,
+                                  const SDL_FRect& dst, const SDL_Rect& clip, SDL_Surface* canvas) {
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_Color m{255, 255, 255, 255};
+  SDL_GetTextureBlendMode(t, &mode);
+  SDL_GetTextureColorMod(t, &m.r, &m.g, &m.b);
+  SDL_GetTextureAlphaMod(t, &m.a);
+  if (mode != SDL_BLENDMODE_BLEND || (m.r & m.g & m.b & m.a) == 255) return false;
+  const SDL_Rect whole{0, 0, up.pixels.width, up.pixels.height};
+  SDL_Rect real{};
+  if (!SDL_IntersectRect(&src, &whole, &real)) return false;
+  const SDL_Rect d{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+  if (d.w <= 0 || d.h <= 0 || (d.w == real.w && d.h == real.h) || d.w > 65535 || d.h > 65535)
+    return false;
+  if (d.x < clip.x || d.y < clip.y || d.x + d.w > clip.x + clip.w || d.y + d.h > clip.y + clip.h ||
+      d.x < 0 || d.y < 0 || d.x + d.w > canvas->w || d.y + d.h > canvas->h)
+    return false;
+  const std::array<int, 6> key{real.x, real.y, real.w, real.h, d.w, d.h};
+  auto it = up.stretched.find(key);
+  if (it == up.stretched.end()) {
+    if (!up.surface)
+      up.surface =
+          SDL_CreateRGBSurfaceWithFormatFrom(up.pixels.pixels, up.pixels.width, up.pixels.height,
+                                             32, up.pixels.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = up.surface
+                         ? SDL_CreateRGBSurfaceWithFormat(0, d.w, d.h, 32, SDL_PIXELFORMAT_ARGB8888)
+                         : nullptr;
+    if (!s || SDL_SoftStretchLinear(up.surface, &real, s, nullptr) != 0) {
+      if (s) SDL_FreeSurface(s);
+      return false;
+    }
+    const size_t bytes = size_t(s->pitch) * size_t(s->h);
+    if (up.stretchedBytes + bytes > (size_t(4) << 20)) up.dropStretched();
+    up.stretchedBytes += bytes;
+    it = up.stretched.emplace(key, s).first;
+  }
+  SDL_Surface* s = it->second;
+  PixelRows to{static_cast<uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w, canvas->h,
+               canvas->format->format == SDL_PIXELFORMAT_ARGB8888};
+  PixelRows from{static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h, true};
+  SDL_RenderFlush(renderer_);
+  return blendModulated(to, d, from, mode, m);
 }
 
 bool SdlRenderBackend::ensureTarget(Target& t, int w, int h, Uint32 streamingFormat) {
@@ -383,7 +444,10 @@ int drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, b
 // A quad the software renderer can copy as a rectangle: two triangles in the core's quad order
 // (corners 0 1 2, 0 2 3), upright in the target, one colour, the picture upright or flipped.
 // Copying is exact and several times faster than filling triangles.
-bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, bool onlyAsk) {
+// `own`, when given, may draw an unflipped copy itself (true) instead of SDL.
+template <class Own>
+bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, bool onlyAsk,
+                Own&& own) {
   if (n != 6) return false;
   auto same = [](const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y &&
@@ -433,9 +497,9 @@ bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, 
   }
   // A plain copy where nothing is flipped: the software renderer turns every copy with a flip
   // (or an angle) into a rotation of a scratch picture, many times slower.
-  if (flip == 0)
-    SDL_RenderCopyF(r, t, &src, &dst);
-  else
+  if (flip == 0) {
+    if (!own(src, dst)) SDL_RenderCopyF(r, t, &src, &dst);
+  } else
     SDL_RenderCopyExF(r, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
   if (tinted) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -484,6 +548,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
                            canvas->h, canvas->format->format == SDL_PIXELFORMAT_ARGB8888};
   }
   Direct direct{};
+  auto noOwnCopy = [](const SDL_Rect&, const SDL_FRect&) { return false; };
   auto directFor = [&](Uploaded* up, SDL_BlendMode mode) -> const Direct* {
     if (!canvas || !up || !up->pixels.pixels) return nullptr;
     direct =
@@ -558,7 +623,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
         }
         // Quad by quad (a particle system's are one command): upright ones are copied.
         for (size_t q = 0; q < n; q += 6) {
-          bool rect = drawAsRect(r, t, &verts[q], 6, true);
+          bool rect = drawAsRect(r, t, &verts[q], 6, true, noOwnCopy);
           if (!rect && smallEnough(&verts[q], 6)) {
             batchUp(&verts[q], 6);
             continue;
@@ -566,7 +631,13 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
           flush();
           setMode(t, mode);
           if (rect) {
-            drawAsRect(r, t, &verts[q], 6, false);
+            drawAsRect(r, t, &verts[q], 6, false, [&](const SDL_Rect& src, const SDL_FRect& dst) {
+              return canvas && up && up->pixels.pixels &&
+                     copyScaled(
+                         *up, t, src, dst,
+                         scissors.empty() ? SDL_Rect{0, 0, target.w, target.h} : scissors.back(),
+                         canvas);
+            });
             ++calls_;
           } else {
             one.assign(verts.begin() + ptrdiff_t(q), verts.begin() + ptrdiff_t(q + 6));

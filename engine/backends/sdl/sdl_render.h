@@ -69,6 +69,8 @@ class SdlRenderBackend : public RenderBackend {
     std::vector<uint8_t> rgba;
   };
   bool takeDecoded(const std::string& path, int w, int h, std::vector<uint8_t>& rgba);
+  bool copyScaled(Uploaded& up, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
+                  const SDL_Rect& clip, SDL_Surface* canvas);
   void decodeLoop();
   std::mutex decodeMutex_;
   std::condition_variable decodeChanged_;

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace pe::sdl {
 
 namespace {
@@ -222,6 +226,95 @@ bool formsRectangle(const SDL_Vertex* const prev[3], const SDL_Vertex* const cur
     return std::memcmp(&v->color, &a->color, sizeof(SDL_Color)) == 0;
   };
   return sameColour(b) && sameColour(c) && sameColour(c2);
+}
+
+namespace {
+// v / 255 for v <= 255 * 255, without a branch (so whole rows go through vector lanes).
+inline uint32_t exact255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+// The blitter's modulated blend, branch-free: a fully transparent or opaque pixel comes out of
+// the same arithmetic as SDL's own shortcuts give.
+template <bool modColor, bool modAlpha, bool dstAlpha>
+void blendRows(const PixelRows& to, const SDL_Rect& at, const PixelRows& from, const SDL_Color& m) {
+  const uint32_t mr = modColor ? m.r : 255, mg = modColor ? m.g : 255, mb = modColor ? m.b : 255;
+  const uint32_t ma = modAlpha ? m.a : 255;
+#ifdef __SSE2__
+  // Two pixels at a time in 16-bit lanes (every product fits: at most 255 * 255).
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+  const __m128i mod = _mm_setr_epi16(short(mb), short(mg), short(mr), short(ma), short(mb),
+                                     short(mg), short(mr), short(ma));
+  const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  const __m128i keepTop = dstAlpha ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00FFFFFF);
+  auto div = [&](__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+  };
+#endif
+  for (int y = 0; y < at.h; ++y) {
+    const uint32_t* s = from.pixels + ptrdiff_t(y) * from.pitch;
+    uint32_t* d = to.pixels + ptrdiff_t(at.y + y) * to.pitch + at.x;
+    int x = 0;
+#ifdef __SSE2__
+    for (; x + 2 <= at.w; x += 2) {
+      __m128i sp =
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + x)), zero);
+      __m128i dp =
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + x)), zero);
+      if (modColor || modAlpha) sp = div(_mm_mullo_epi16(sp, mod));
+      // Each pixel's alpha in all four lanes; the alpha lane itself is not premultiplied.
+      __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+      __m128i pre = div(_mm_mullo_epi16(
+          sp, _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, full))));
+      __m128i out = _mm_add_epi16(pre, div(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
+      __m128i packed = _mm_and_si128(_mm_packus_epi16(out, zero), keepTop);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), packed);
+    }
+#endif
+    for (; x < at.w; ++x) {
+      const uint32_t sp = s[x], dp = d[x];
+      uint32_t sA = sp >> 24, sR = (sp >> 16) & 255, sG = (sp >> 8) & 255, sB = sp & 255;
+      if constexpr (modColor) {
+        sR = exact255(sR * mr);
+        sG = exact255(sG * mg);
+        sB = exact255(sB * mb);
+      }
+      if constexpr (modAlpha) sA = exact255(sA * ma);
+      sR = exact255(sR * sA);  // premultiplied (unchanged where opaque)
+      sG = exact255(sG * sA);
+      sB = exact255(sB * sA);
+      const uint32_t k = 255 - sA;
+      const uint32_t dR = sR + exact255(k * ((dp >> 16) & 255));
+      const uint32_t dG = sG + exact255(k * ((dp >> 8) & 255));
+      const uint32_t dB = sB + exact255(k * (dp & 255));
+      uint32_t out = dR << 16 | dG << 8 | dB;
+      if constexpr (dstAlpha) out |= (sA + exact255(k * (dp >> 24))) << 24;
+      d[x] = out;
+    }
+  }
+}
+}  // namespace
+
+bool blendModulated(const PixelRows& to, const SDL_Rect& at, const PixelRows& from,
+                    SDL_BlendMode mode, const SDL_Color& m) {
+  const bool mc = m.r != 255 || m.g != 255 || m.b != 255, ma = m.a != 255;
+  if (mode != SDL_BLENDMODE_BLEND || !(mc || ma) || at.w != from.width || at.h != from.height ||
+      at.x < 0 || at.y < 0 || at.x + at.w > to.width || at.y + at.h > to.height)
+    return false;
+  if (to.alpha) {
+    if (mc && ma)
+      blendRows<true, true, true>(to, at, from, m);
+    else if (mc)
+      blendRows<true, false, true>(to, at, from, m);
+    else
+      blendRows<false, true, true>(to, at, from, m);
+  } else {
+    if (mc && ma)
+      blendRows<true, true, false>(to, at, from, m);
+    else if (mc)
+      blendRows<true, false, false>(to, at, from, m);
+    else
+      blendRows<false, true, false>(to, at, from, m);
+  }
+  return true;
 }
 
 bool drawTriangle(const PixelRows& to, const SDL_Rect& clip, const PixelRows& from,

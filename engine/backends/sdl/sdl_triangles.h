@@ -34,6 +34,12 @@ void drawTriangles(const PixelRows& to, const SDL_Rect& clip, const PixelRows& f
 bool drawTriangle(const PixelRows& to, const SDL_Rect& clip, const PixelRows& from,
                   SDL_BlendMode mode, const SDL_Vertex v[3]);
 
+// SDL's modulated blend of a whole ARGB8888 picture onto `to` at `at` (inside it), as its
+// blitter for tinted or faded pictures writes it; false for what that blitter does not do (no
+// modulation, or a mode other than blend).
+bool blendModulated(const PixelRows& to, const SDL_Rect& at, const PixelRows& from,
+                    SDL_BlendMode mode, const SDL_Color& mod);
+
 // Whether the software renderer's geometry call would treat triangles `prev` and `cur` (as
 // remapped by its duplicate check) as one rectangle and copy it. Exposed for drawTriangles.
 bool formsRectangle(const SDL_Vertex* const prev[3], const SDL_Vertex* const cur[3]);
