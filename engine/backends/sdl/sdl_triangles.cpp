@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -175,16 +176,15 @@ void fill(const PixelRows& to, const PixelRows& from, const Setup& t, const SDL_
 template <Op op>
 void fillAs(const PixelRows& to, const PixelRows& from, const Setup& t, const SDL_Color& m) {
   const bool mc = m.r != 255 || m.g != 255 || m.b != 255, ma = m.a != 255;
-  if (to.alpha) {
-    if (mc && ma) return fill<op, true, true, true>(to, from, t, m);
-    if (mc) return fill<op, true, false, true>(to, from, t, m);
-    if (ma) return fill<op, false, true, true>(to, from, t, m);
-    return fill<op, false, false, true>(to, from, t, m);
-  }
-  if (mc && ma) return fill<op, true, true, false>(to, from, t, m);
-  if (mc) return fill<op, true, false, false>(to, from, t, m);
-  if (ma) return fill<op, false, true, false>(to, from, t, m);
-  return fill<op, false, false, false>(to, from, t, m);
+  auto as = [&](auto dstAlpha) {
+    constexpr bool d = decltype(dstAlpha)::value;
+    if (mc && ma) return fill<op, true, true, d>(to, from, t, m);
+    if (mc) return fill<op, true, false, d>(to, from, t, m);
+    if (ma) return fill<op, false, true, d>(to, from, t, m);
+    return fill<op, false, false, d>(to, from, t, m);
+  };
+  if (to.alpha) return as(std::true_type{});
+  return as(std::false_type{});
 }
 
 }  // namespace
@@ -299,21 +299,19 @@ bool blendModulated(const PixelRows& to, const SDL_Rect& at, const PixelRows& fr
   if (mode != SDL_BLENDMODE_BLEND || !(mc || ma) || at.w != from.width || at.h != from.height ||
       at.x < 0 || at.y < 0 || at.x + at.w > to.width || at.y + at.h > to.height)
     return false;
-  if (to.alpha) {
+  auto rows = [&](auto dstAlpha) {
+    constexpr bool d = decltype(dstAlpha)::value;
     if (mc && ma)
-      blendRows<true, true, true>(to, at, from, m);
+      blendRows<true, true, d>(to, at, from, m);
     else if (mc)
-      blendRows<true, false, true>(to, at, from, m);
+      blendRows<true, false, d>(to, at, from, m);
     else
-      blendRows<false, true, true>(to, at, from, m);
-  } else {
-    if (mc && ma)
-      blendRows<true, true, false>(to, at, from, m);
-    else if (mc)
-      blendRows<true, false, false>(to, at, from, m);
-    else
-      blendRows<false, true, false>(to, at, from, m);
-  }
+      blendRows<false, true, d>(to, at, from, m);
+  };
+  if (to.alpha)
+    rows(std::true_type{});
+  else
+    rows(std::false_type{});
   return true;
 }
 
