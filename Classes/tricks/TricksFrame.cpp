@@ -36,6 +36,18 @@ constexpr Color3B kLabelInk{120, 40, 80};  // dark rose, readable on the pink ri
 
 }  // namespace
 
+bool TricksFrame::init() {
+  const Room r = room();
+  openRoom(r);
+  buildPanda();
+  schedule(&TricksFrame::IdealTrickSound, 10);
+  addHintPictures(r);
+  schedule(&TricksFrame::DisplayHandNotation, 3);
+  buildTrick();
+  addBackButton();
+  return true;
+}
+
 void TricksFrame::openRoom(const Room& room) {
   id_ = room.id;
   trick_ = room.trick;

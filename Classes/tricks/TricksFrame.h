@@ -33,6 +33,11 @@ class TricksFrame : public pe::Layer {
   // The wrong-answer reaction of the scene; it stops the layer's own actions.
   virtual void PandaNoSignAnim() = 0;
 
+  // Builds the room in the order both share: its data (room()), the opening, the panda
+  // (buildPanda()), the reminder every 10 s, the hint pictures, the hand hint every 3 s, what the
+  // trick needs (buildTrick()) and the back button. The scene kit's create() calls it once.
+  bool init();
+
   // The ways out, to the tricks menu; both switch multi-touch back off.
   void method_one();  // the back button
   void keyBackClicked() override;
@@ -68,12 +73,23 @@ class TricksFrame : public pe::Layer {
     HandHint hint;
   };
 
+  // ---- Hooks: what a room says of itself ----
+  // Its data, asked once at the start of init().
+  virtual Room room() = 0;
+  // Its panda, and the timers that come with it.
+  virtual void buildPanda() = 0;
+  // What the trick itself needs (its recognizers, its idle, the touch switched on).
+  virtual void buildTrick() = 0;
+
+ private:
   // The opening both share, in its order: screen view, back key, ready, the greeting, no
   // more-apps button, then background, photo frame and the board with the trick's name.
   void openRoom(const Room& room);
   // The hint pictures, all transparent until a hint shows them.
   void addHintPictures(const Room& room);
   void addBackButton();
+
+ protected:
   // Called by touchPanda before the scene is ready again.
   virtual void beforeReady() {}
 

@@ -34,7 +34,7 @@ Vec2 at(Vec2 p) { return Picture::designPoint(p); }
 
 }  // namespace
 
-bool TricksPlayarea::init() {
+TricksFrame::Room TricksPlayarea::room() {
   int trick = levelNo;
   if (!Tricks::isWholeBodyTrick(trick)) {
     log("Trick %d is not taught here: Sit Down instead", trick);
@@ -50,14 +50,11 @@ bool TricksPlayarea::init() {
                   .hint = trick == 8   ? HandHint{"Hand2fingers.png", low, high}
                           : trick == 7 ? HandHint{"Hand1finger.png", low, high}
                                        : HandHint{"Hand1finger.png", high, low}};
-  openRoom(room);
-  buildPanda();
-  addHintPictures(room);
-  addBackButton();
+  return room;
+}
 
-  schedule(&TricksFrame::IdealTrickSound, 10);
-  schedule(&TricksFrame::DisplayHandNotation, 3);
-  if (trick == 8) {
+void TricksPlayarea::buildTrick() {
+  if (trick() == 8) {
     demoClass::setMultiTouchOn(true);
     schedule(&TricksPlayarea::idealAnimTrick8, 2);
     // The dance starts with the hands up.
@@ -77,7 +74,6 @@ bool TricksPlayarea::init() {
     schedule(&TricksPlayarea::IdealAnimation, 2);
   }
   setTouchEnabled(true);
-  return true;
 }
 
 void TricksPlayarea::buildPanda() {

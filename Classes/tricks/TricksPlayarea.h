@@ -11,7 +11,6 @@ class SwipeGestureRecognizer;
 
 class TricksPlayarea : public SceneLayer<TricksPlayarea, TricksFrame> {
  public:
-  bool init();
   const char* className() const override { return "TricksPlayarea"; }
 
   void onTouchesBegan(const pe::TouchSet& touches) override;
@@ -19,6 +18,13 @@ class TricksPlayarea : public SceneLayer<TricksPlayarea, TricksFrame> {
   void onTouchesEnded(const pe::TouchSet& touches) override;
 
   void PandaNoSignAnim() override;
+
+ protected:
+  Room room() override;
+  void buildPanda() override;
+  void buildTrick() override;
+
+ public:
   void playIdealTrick();      // the idle of tricks 5 and 7 again every 2 s
   void displaySittingLegs();  // sitting legs shown, standing legs hidden
   void Trick8Sound();
@@ -65,7 +71,6 @@ class TricksPlayarea : public SceneLayer<TricksPlayarea, TricksFrame> {
   pe::Sprite* rightEyelid = nullptr;
   SwipeGestureRecognizer* swipeUp = nullptr;  // trick 8 only
 
-  void buildPanda();
   void wrongAnswer();
 
   // Pieces of the animations.

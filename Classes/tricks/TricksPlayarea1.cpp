@@ -60,7 +60,7 @@ const TrickRow* rowFor(int trick) {
 
 }  // namespace
 
-bool TricksPlayarea1::init() {
+TricksFrame::Room TricksPlayarea1::room() {
   int trick = levelNo;
   if (trick < 1 || trick > Tricks::kTrickCount || Tricks::isWholeBodyTrick(trick)) {
     log("Trick %d is not taught here: Close Eyes instead", trick);
@@ -74,8 +74,10 @@ bool TricksPlayarea1::init() {
                   .tapMarker = {530, 390},
                   .twoFingerMarker = {530, 390},
                   .hint = row.hint};
-  openRoom(room);
+  return room;
+}
 
+void TricksPlayarea1::buildPanda() {
   panda = Panda::create();
   addChild(panda);
   panda->setPosition(Picture::designPoint(kPandaAbove));
@@ -86,11 +88,11 @@ bool TricksPlayarea1::init() {
        EaseBounceOut::create(JumpTo::create(0.8f, Picture::designPoint(kPandaSeat), 30, 3))}));
 
   schedule(&TricksPlayarea1::playExpretion, 3);
-  schedule(&TricksFrame::IdealTrickSound, 10);
-  addHintPictures(room);
-  demoClass::setMultiTouchOn(true);
-  schedule(&TricksFrame::DisplayHandNotation, 3);
+}
 
+void TricksPlayarea1::buildTrick() {
+  const int trick = this->trick();
+  demoClass::setMultiTouchOn(true);
   panda->setVisible(true);
   if (trick == 2) panda->lipsSprite->setTexture("lips_1.png");
   if (trick == 3) panda->lipsSprite->setTexture("lips_6.png");
@@ -112,8 +114,6 @@ bool TricksPlayarea1::init() {
 
   demoClass::setMultiTouchOn(true);
   setTouchEnabled(true);
-  addBackButton();
-  return true;
 }
 
 void TricksPlayarea1::playExpretion() {

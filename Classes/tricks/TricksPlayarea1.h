@@ -13,7 +13,6 @@ class TapGestureRecognizer;
 
 class TricksPlayarea1 : public SceneLayer<TricksPlayarea1, TricksFrame> {
  public:
-  bool init();
   const char* className() const override { return "TricksPlayarea1"; }
 
   void onTouchesBegan(const pe::TouchSet& touches) override;
@@ -21,6 +20,13 @@ class TricksPlayarea1 : public SceneLayer<TricksPlayarea1, TricksFrame> {
   void onTouchesEnded(const pe::TouchSet& touches) override;
 
   void PandaNoSignAnim() override;
+
+ protected:
+  Room room() override;
+  void buildPanda() override;
+  void buildTrick() override;
+
+ public:
   void playExpretion();  // every 3 s: the panda's idle routine when it is ready for it
 
   // The recognizers' handlers (Rotate's double tap, Play Dead's swipe down): log lines only.
