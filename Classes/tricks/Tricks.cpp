@@ -51,10 +51,27 @@ Vec2 Tricks::slot(int k) {
   return (k >= 1 && k <= kTrickCount) ? slots[k - 1] : slots[0];
 }
 
-const char* Tricks::trickName(int n) {
-  static const char* const names[kTrickCount] = {"Close Eyes", "Affection", "Tongue", "Rotate",
-                                                 "Sit Down",   "Play Dead", "Jump",   "Dance"};
-  return (n >= 1 && n <= kTrickCount) ? names[n - 1] : "";
+namespace {
+
+constexpr SceneId kStanding = SceneId::TricksPlayarea, kSeated = SceneId::TricksPlayarea1;
+constexpr Tricks::Entry kEntries[] = {
+    {"Close Eyes", "tricks_1.png", kSeated}, {"Affection", "tricks_2.png", kSeated},
+    {"Tongue", "tricks_3.png", kSeated},     {"Rotate", "tricks_4.png", kSeated},
+    {"Sit Down", "tricks_5.png", kStanding}, {"Play Dead", "tricks_6.png", kSeated},
+    {"Jump", "tricks_7.png", kStanding},     {"Dance", "tricks_8.png", kStanding},
+};
+static_assert(std::size(kEntries) == Tricks::kTrickCount, "one entry a trick");
+
+}  // namespace
+
+const Tricks::Entry& Tricks::entry(int n) {
+  return (n >= 1 && n <= kTrickCount) ? kEntries[n - 1] : kEntries[0];
+}
+
+const char* Tricks::trickName(int n) { return (n >= 1 && n <= kTrickCount) ? entry(n).name : ""; }
+
+bool Tricks::isWholeBodyTrick(int n) {
+  return n >= 1 && n <= kTrickCount && entry(n).playArea == SceneId::TricksPlayarea;
 }
 
 bool Tricks::init() {
@@ -67,10 +84,8 @@ bool Tricks::init() {
   background_->setOpacity(kBackgroundOpacity);
   closeButton_ = Picture::place(this, "tricksCloseBtn.png", kCloseButton);
 
-  char file[32];
   for (int n = 1; n <= kTrickCount; ++n) {
-    std::snprintf(file, sizeof file, "tricks_%d.png", n);
-    pictures_[n - 1] = Picture::place(this, file, kParked);
+    pictures_[n - 1] = Picture::place(this, entry(n).picture, kParked);
     pictures_[n - 1]->setTag(kPictureTag + n);
   }
 
@@ -120,8 +135,8 @@ void Tricks::displayTricksPlayArea() {
   if (Director::getInstance().isSceneChangeUnderWay()) return;
   Sound::stopAll();
   PetNeeds::TrickCost();
-  SceneFlow::go(SceneId::Tricks,
-                isWholeBodyTrick(levelNo) ? SceneId::TricksPlayarea : SceneId::TricksPlayarea1);
+  // Outside 1..8 the first entry's room, the seated panda's, which then teaches its first trick.
+  SceneFlow::go(SceneId::Tricks, entry(levelNo).playArea);
 }
 
 void Tricks::GoToHomeScreen() { SceneFlow::go(SceneId::Tricks, SceneId::Home); }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/engine.h"
+#include "kit/SceneFlow.h"
 #include "kit/SceneLayer.h"
 
 class Tricks : public SceneLayer<Tricks> {
@@ -24,11 +25,20 @@ class Tricks : public SceneLayer<Tricks> {
   void GoToHomeScreen();         // 1 s after the close button
 
   static pe::Vec2 slot(int k);  // the grid, P1..P8
-  // The name trick n's play area shows (a key of the localized texts), "" outside 1..8.
+
+  // One entry a trick, in menu order: its name (a key of the localized texts, which its play
+  // area shows), its picture on the menu and the play area that teaches it.
+  struct Entry {
+    const char* name;
+    const char* picture;
+    SceneId playArea;
+  };
+  static const Entry& entry(int n);  // n = 1..8; the first outside
+  // The name trick n's play area shows, "" outside 1..8.
   static const char* trickName(int n);
   // Sit Down, Jump and Dance are taught by the standing panda (TricksPlayarea), the rest by
   // the seated one (TricksPlayarea1).
-  static bool isWholeBodyTrick(int n) { return n == 5 || n == 7 || n == 8; }
+  static bool isWholeBodyTrick(int n);
 
   pe::Sprite* picture(int n) const { return pictures_[n - 1]; }  // n = 1..8
   pe::Sprite* closeButton() const { return closeButton_; }
