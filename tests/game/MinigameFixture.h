@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "SceneQuery.h"
 #include "GameFixture.h"
+#include "SceneQuery.h"
 #include "minigames/MinigameFrame.h"
 
 class MinigameTest : public GameTest {
