@@ -729,7 +729,12 @@ struct StoreFile::Impl {
       uint32_t seen = wakeups.load();
       Batch* taken = inbox.exchange(nullptr);
       if (!taken) {
-        if (stopping.load()) break;
+        // The last try is posted before the stop is asked: take it when it slipped in after the
+        // exchange above, so nothing waits in the inbox (or leaks) once the writer is gone.
+        if (stopping.load()) {
+          if (!inbox.load()) break;
+          continue;
+        }
         wakeups.wait(seen);
         continue;
       }
