@@ -16,6 +16,7 @@
 #include "engine/backend/render.h"
 #include "home/HomeScreen.h"
 #include "kit/SceneFlow.h"
+#include "minigames/FindTheDifferenceMinigame.h"
 #include "minigames/MinigameFrame.h"
 
 class SceneDrive;
@@ -27,6 +28,9 @@ struct SceneRow {
   std::function<void(SceneDrive&, int)> step;  // input before timed frame n (may be empty)
   double window = 5;                           // seconds timed
   double settle = 1;                           // seconds run before the setup
+  int level = 0;                               // the minigame or trick picked before the scene
+  bool storeOnDisk = false;  // a store file in the run's own temporary folder, committed by the
+                             // writer thread as on a device (else in /dev/shm, each flush waited)
 };
 
 class SceneDrive {
@@ -36,6 +40,7 @@ class SceneDrive {
   // A new scene of the row, its first second, then the row's setup.
   bool open(const SceneRow& row) {
     ResetGlobals();
+    levelNo = row.level;
     world_.show(SceneFlow::create(row.scene));
     wait(row.settle);
     return !row.setup || row.setup(*this);
@@ -162,10 +167,12 @@ inline std::vector<SceneRow> sceneRows() {
                     return !d.dirty();
                   },
                   nullptr});
-  rows.push_back({"Home/petting", SceneId::Home, nullptr, [](SceneDrive& d, int f) {
-                    if (f % 66 == 0) d.rt().down(518, 300);
-                    if (f % 66 == 3) d.rt().up(518, 300);
-                  }});
+  auto petting = [](SceneDrive& d, int f) {
+    if (f % 66 == 0) d.rt().down(518, 300);
+    if (f % 66 == 3) d.rt().up(518, 300);
+  };
+  rows.push_back({"Home/petting", SceneId::Home, nullptr, petting});
+  rows.push_back({"Home/petting_store_on_disk", SceneId::Home, nullptr, petting, 5, 1, 0, true});
   rows.push_back({"Home/asleep", SceneId::Home,
                   [](SceneDrive& d) {
                     d.rt().tap(295, 254);  // the lamp
@@ -193,5 +200,24 @@ inline std::vector<SceneRow> sceneRows() {
       rows.push_back({name + "/rest", r.id, nullptr, nullptr});
     }
   }
+  // Mid-round with a playing hand: the odd card tapped three times a second while a set is out, so
+  // the bursts and ticks of a right answer are drawn every few frames.
+  rows.push_back({std::string(SceneFlow::name(SceneId::FindTheDifference)) + "/right_answers",
+                  SceneId::FindTheDifference, [](SceneDrive& d) { return d.untilSecondsLeft(40); },
+                  [](SceneDrive& d, int f) {
+                    auto* game = d.find<FindTheDifferenceMinigame>();
+                    if (!game || game->oddCard() == 0) return;
+                    pe::Vec2 odd = game->card(game->oddCard())->getPosition();
+                    if (f % 20 == 0) d.rt().down(odd.x, odd.y);
+                    if (f % 20 == 3) d.rt().up(odd.x, odd.y);
+                  }});
+  // The second play area mid-trick with its own gesture: Affection's still taps (its hearts).
+  std::string area1 = SceneFlow::name(SceneId::TricksPlayarea1);
+  rows.push_back({area1 + "/affection_taps", SceneId::TricksPlayarea1, nullptr,
+                  [](SceneDrive& d, int f) {
+                    if (f % 30 == 0) d.rt().down(550, 321);
+                    if (f % 30 == 3) d.rt().up(550, 321);
+                  },
+                  5, 1, 2});
   return rows;
 }

@@ -55,7 +55,7 @@ void drawRow(benchmark::State& state, const SceneRow& row, bool accelerated) {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer->renderer, &info);
-  BenchWorld world;
+  BenchWorld world(!row.storeOnDisk, !row.storeOnDisk);
   // Real glyphs in the labels, laid out as headless.
   pe::setTextBackend(
       std::make_shared<pe::sdl::SdlTextBackend>(pe::sdl::SdlTextBackend::Measure::Fixed));

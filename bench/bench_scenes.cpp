@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "BenchScenes.h"
+#include "minigames/MinigameFrame.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 void runRow(benchmark::State& state, const SceneRow& row) {
-  BenchWorld world;
+  BenchWorld world(!row.storeOnDisk, !row.storeOnDisk);
   double worst = 0, total = 0;
   long frames = 0;
   SceneDrive drive(world);
@@ -46,6 +47,13 @@ void runRow(benchmark::State& state, const SceneRow& row) {
   state.counters["worst_frame_us"] = worst * 1e6;
   state.counters["x_realtime"] = total > 0 ? double(frames) / 60 / total : 0;
   drive.countDrawing(state);
+  // A playing hand's rows show their answers counted.
+  if (auto* game = drive.find<MinigameFrame>()) state.counters["score"] = game->score();
+  // A trick answered right is the panda's voice.
+  int voices = 0;
+  for (const auto& c : world.runtime().audio().calls())
+    voices += c.file.find("emotion") != std::string::npos;
+  state.counters["voices"] = voices;
 }
 
 const bool registered = [] {
