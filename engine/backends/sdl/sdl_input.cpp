@@ -1,8 +1,6 @@
 // Mouse, touch-screen, key and window events turned into the game's input.
 #include "sdl/sdl_input.h"
 
-#include <algorithm>
-
 #include "engine/backend/director.h"
 #include "engine/backend/store.h"
 
@@ -32,46 +30,27 @@ void DirectorSink::foreground() {
 }
 
 SdlInput::SdlInput(InputSink& sink, int windowWidth, int windowHeight)
-    : sink_(sink), width_(windowWidth), height_(windowHeight) {
+    : sink_(sink),
+      width_(windowWidth),
+      height_(windowHeight),
+      fingers_([&sink](Phase p, Touches t) { sink.touches(p, std::move(t)); }) {
   sink_.windowResized(width_, height_);
 }
 
-SdlInput::Touches SdlInput::mouseFingers() const {
-  Touches t;
-  if (button_) t.emplace_back(0, mouse_);
-  if (second_) t.emplace_back(1, mouse_ + Vec2(kSecondFinger, 0));
-  return t;
+namespace {
+
+backend::FingerMap::Button buttonOf(Uint8 b) {
+  using Button = backend::FingerMap::Button;
+  return b == SDL_BUTTON_LEFT    ? Button::Left
+         : b == SDL_BUTTON_RIGHT ? Button::Right
+                                 : Button::Other;
 }
 
-SdlInput::Touches SdlInput::realFingers() const {
-  Touches t;
-  for (const auto& [sdlId, f] : fingers_) t.push_back(f);
-  std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  return t;
-}
-
-// The lowest id no finger (mouse or real) holds.
-int SdlInput::freeId() const {
-  for (int id = 0;; ++id) {
-    bool used = (button_ && id == 0) || (second_ && id == 1);
-    for (const auto& [sdlId, f] : fingers_) used = used || f.first == id;
-    if (!used) return id;
-  }
-}
-
-void SdlInput::cancelAll() {
-  Touches t = mouseFingers();
-  Touches real = realFingers();
-  t.insert(t.end(), real.begin(), real.end());
-  if (!t.empty()) sink_.touches(Phase::Cancelled, t);
-  button_ = 0;
-  second_ = secondLocked_ = false;
-  fingers_.clear();
-}
+}  // namespace
 
 void SdlInput::goBackground() {
   if (background_) return;
-  cancelAll();  // their ends would never come while the window is away
+  fingers_.cancelAll();  // their ends would never come while the window is away
   background_ = true;
   sink_.background();
 }
@@ -88,28 +67,19 @@ void SdlInput::handle(const SDL_Event& e) {
       sink_.quit();
       break;
 
-    case SDL_MOUSEBUTTONDOWN: {
-      if (e.button.which == SDL_TOUCH_MOUSEID || button_) break;  // touch screens come as fingers
-      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-      button_ = e.button.button;
-      mouse_ = design(float(e.button.x), float(e.button.y));
-      bool ctrl = ctrlL_ || ctrlR_, shift = shiftL_ || shiftR_;
-      secondLocked_ = button_ == SDL_BUTTON_RIGHT || ctrl;
-      second_ = secondLocked_ || shift;
-      sink_.touches(Phase::Began, mouseFingers());
+    // Touch screens come as fingers, not as the mouse SDL makes of them.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      fingers_.mouseDown(buttonOf(e.button.button), design(float(e.button.x), float(e.button.y)),
+                         shiftL_ || shiftR_, ctrlL_ || ctrlR_);
       break;
-    }
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !button_) break;
-      mouse_ = design(float(e.motion.x), float(e.motion.y));
-      sink_.touches(Phase::Moved, mouseFingers());
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !fingers_.mouseHeld()) break;
+      fingers_.mouseMove(design(float(e.motion.x), float(e.motion.y)));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != button_) break;
-      mouse_ = design(float(e.button.x), float(e.button.y));
-      sink_.touches(Phase::Ended, mouseFingers());
-      button_ = 0;
-      second_ = secondLocked_ = false;
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      fingers_.mouseUp(buttonOf(e.button.button), design(float(e.button.x), float(e.button.y)));
       break;
 
     case SDL_KEYDOWN:
@@ -117,14 +87,8 @@ void SdlInput::handle(const SDL_Event& e) {
       bool down = e.type == SDL_KEYDOWN;
       SDL_Keycode k = e.key.keysym.sym;
       if (k == SDLK_LSHIFT || k == SDLK_RSHIFT) {
-        bool was = shiftL_ || shiftR_;
         (k == SDLK_LSHIFT ? shiftL_ : shiftR_) = down;
-        bool now = shiftL_ || shiftR_;
-        if (button_ && !secondLocked_ && was != now) {
-          Vec2 p = mouse_ + Vec2(kSecondFinger, 0);
-          second_ = now;
-          sink_.touches(now ? Phase::Began : Phase::Ended, Touches{{1, p}});
-        }
+        fingers_.shift(shiftL_ || shiftR_);
       } else if (k == SDLK_LCTRL || k == SDLK_RCTRL) {
         (k == SDLK_LCTRL ? ctrlL_ : ctrlR_) = down;
       } else if (down && !e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK)) {
@@ -137,22 +101,12 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       Vec2 p = design(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
-      auto it = fingers_.find(e.tfinger.fingerId);
-      if (e.type == SDL_FINGERDOWN) {
-        if (it != fingers_.end()) break;
-        int id = freeId();
-        fingers_[e.tfinger.fingerId] = {id, p};
-        sink_.touches(Phase::Began, Touches{{id, p}});
-      } else if (it == fingers_.end()) {
-        break;  // went down before we were watching, or cancelled
-      } else if (e.type == SDL_FINGERMOTION) {
-        it->second.second = p;
-        sink_.touches(Phase::Moved, realFingers());  // a move carries every finger that is down
-      } else {
-        int id = it->second.first;
-        fingers_.erase(it);
-        sink_.touches(Phase::Ended, Touches{{id, p}});
-      }
+      if (e.type == SDL_FINGERDOWN)
+        fingers_.fingerDown(e.tfinger.fingerId, p);
+      else if (e.type == SDL_FINGERMOTION)
+        fingers_.fingersMoved({{e.tfinger.fingerId, p}});
+      else
+        fingers_.fingerUp(e.tfinger.fingerId, p);
       break;
     }
 

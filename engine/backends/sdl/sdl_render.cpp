@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backend/command_walk.h"
 #include "engine/backend/png.h"
+#include "engine/backend/uploaded.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "sdl/sdl_text.h"
@@ -111,13 +113,7 @@ SdlRenderBackend::~SdlRenderBackend() {
 }
 
 SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
-  auto& data = tex->backendData();
-  auto it = data.find(this);
-  if (it != data.end()) {
-    auto* u = static_cast<Uploaded*>(it->second.get());
-    if (u->owner == this && u->tex) return u;
-    data.erase(it);  // left by an earlier back end at this address
-  }
+  if (Uploaded* u = backend::uploadedFor<Uploaded>(tex, this)) return u;
   int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
   std::vector<uint8_t> ahead;
   const std::vector<uint8_t>& px =
@@ -165,12 +161,9 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
   u->ov = 1.0f / float(ph);
   u->su = float(w) / float(pw);
   u->sv = float(h) / float(ph);
-  u->owner = this;
-  Uploaded* result = u.get();
-  live_.insert(result);
-  data[this] = std::move(u);
-  tex->releasePixels();  // kept once: SDL's copy is the picture from now on
-  return result;
+  Uploaded* kept = backend::keepUploaded(tex, this, std::move(u));  // SDL's copy from now on
+  live_.insert(kept);
+  return kept;
 }
 
 void SdlRenderBackend::prepare(const std::vector<DrawCommand>& commands) {
@@ -353,8 +346,6 @@ namespace {
 
 struct Clip {
   bool inverted = false;
-  bool collecting = true;  // the stencil's commands are being gathered
-  int nested = 0;          // clipping nodes inside the stencil (their geometry counts too)
   std::vector<SDL_Vertex> stencil;
 };
 
@@ -508,12 +499,6 @@ bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, 
   return true;
 }
 
-SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 }  // namespace
 
 bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& target, Size design,
@@ -523,14 +508,10 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
   const float sx = float(target.w) / design.width, sy = float(target.h) / design.height;
   auto toPixel = [&](Vec2 p) { return SDL_FPoint{p.x * sx, (design.height - p.y) * sy}; };
 
-  std::vector<SDL_Rect> scissors;  // each already intersected with the one below
-  auto applyScissor = [&] {
-    SDL_RenderSetClipRect(r, scissors.empty() ? nullptr : &scissors.back());
-  };
-  auto scissorEmpty = [&] {
-    return !scissors.empty() && (scissors.back().w <= 0 || scissors.back().h <= 0);
-  };
-  std::vector<Clip> clips;
+  const SDL_Rect whole{0, 0, target.w, target.h};
+  SDL_Rect scissor = whole;  // the scissor in force
+  bool scissored = false;
+  auto applyScissor = [&] { SDL_RenderSetClipRect(r, scissored ? &scissor : nullptr); };
   std::vector<SDL_Vertex>& verts = quad_;
   std::vector<SDL_Vertex>& scratch = scratch_;
   std::vector<SDL_Vertex> one;  // a quad too big for the software renderer, to be cut
@@ -551,9 +532,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
   auto noOwnCopy = [](const SDL_Rect&, const SDL_FRect&) { return false; };
   auto directFor = [&](Uploaded* up, SDL_BlendMode mode) -> const Direct* {
     if (!canvas || !up || !up->pixels.pixels) return nullptr;
-    direct =
-        Direct{canvasRows, scissors.empty() ? SDL_Rect{0, 0, target.w, target.h} : scissors.back(),
-               &up->pixels, mode};
+    direct = Direct{canvasRows, scissor, &up->pixels, mode};
     return &direct;
   };
   auto setMode = [&](SDL_Texture* t, SDL_BlendMode mode) {
@@ -570,163 +549,113 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
     batch.clear();
   };
 
-  SDL_SetRenderTarget(r, target.tex);
-  for (const DrawCommand& cmd : commands) {
-    Clip* gathering = !clips.empty() && clips.back().collecting ? &clips.back() : nullptr;
-    if (cmd.kind != DrawCommand::Kind::Triangles) flush();
-    switch (cmd.kind) {
-      case DrawCommand::Kind::Triangles: {
-        const std::vector<Vertex>& triangles = cmd.triangles();
-        if (triangles.empty()) break;
-        if (gathering) {
-          for (const Vertex& v : triangles)
-            gathering->stencil.push_back(
-                SDL_Vertex{toPixel(v.pos), SDL_Color{255, 255, 255, 255}, SDL_FPoint{0, 0}});
-          break;
-        }
-        if (scissorEmpty()) break;
-        Uploaded* up = nullptr;
-        if (cmd.texture && !(up = textureFor(cmd.texture))) break;
-        SDL_Texture* t = up ? up->tex : nullptr;
-        const float ou = up ? up->ou : 0, ov = up ? up->ov : 0;
-        const float su = up ? up->su : 1, sv = up ? up->sv : 1;
-        SDL_BlendMode mode = cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        size_t n = triangles.size() / 3 * 3;
-        verts.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-          const Vertex& v = triangles[i];
-          verts[i] =
-              SDL_Vertex{toPixel(v.pos), SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
-                         SDL_FPoint{ou + v.uv.x * su, ov + v.uv.y * sv}};
-        }
-        // The software renderer copies upright quads as rectangles and takes big triangles cut,
-        // one by one; an odd number of triangles would pair wrongly with the next command's in
-        // its own check for rectangles. Each of those goes alone, in order between batches.
-        // (Its triangle filler draws every triangle through a scratch picture of its own size:
-        // a copy costs a fraction of that.)
-        auto batchUp = [&](const SDL_Vertex* from, size_t count) {
-          if (!batch.empty() && (t != batchTexture || mode != batchMode)) flush();
-          batchTexture = t;
-          batchUploaded = up;
-          batchMode = mode;
-          batch.insert(batch.end(), from, from + count);
-        };
-        if (!software_) {
-          batchUp(verts.data(), n);
-          break;
-        }
-        if (n % 6 != 0) {
-          flush();
-          setMode(t, mode);
-          calls_ += drawTriangles(r, t, verts, software_, scratch, directFor(up, mode));
-          break;
-        }
-        // Quad by quad (a particle system's are one command): upright ones are copied.
-        for (size_t q = 0; q < n; q += 6) {
-          bool rect = drawAsRect(r, t, &verts[q], 6, true, noOwnCopy);
-          if (!rect && smallEnough(&verts[q], 6)) {
-            batchUp(&verts[q], 6);
-            continue;
-          }
-          flush();
-          setMode(t, mode);
-          if (rect) {
-            drawAsRect(r, t, &verts[q], 6, false, [&](const SDL_Rect& src, const SDL_FRect& dst) {
-              return canvas && up && up->pixels.pixels &&
-                     copyScaled(
-                         *up, t, src, dst,
-                         scissors.empty() ? SDL_Rect{0, 0, target.w, target.h} : scissors.back(),
-                         canvas);
-            });
-            ++calls_;
-          } else {
-            one.assign(verts.begin() + ptrdiff_t(q), verts.begin() + ptrdiff_t(q + 6));
-            calls_ += drawTriangles(r, t, one, software_, scratch, directFor(up, mode));
-          }
-        }
-        break;
-      }
-      case DrawCommand::Kind::ClipBegin:
-        if (gathering) {
-          ++gathering->nested;
-        } else {
-          Clip c;
-          c.inverted = cmd.inverted;
-          clips.push_back(std::move(c));
-        }
-        break;
-      case DrawCommand::Kind::ClipContent: {
-        if (!gathering || gathering->nested > 0) break;
-        gathering->collecting = false;
-        // The picture before the content: what the content may not change is taken from it.
-        size_t depth = clips.size() - 1;
-        while (snapshots_.size() < 2 * depth + 2) snapshots_.push_back(std::make_unique<Target>());
-        const Uint32 streaming = canvas ? canvas->format->format : 0;
-        if (!ensureTarget(*snapshots_[2 * depth], target.w + 2, target.h + 2, streaming))
-          return false;
-        snapshot(target, canvas, *snapshots_[2 * depth]);
-        SDL_SetRenderTarget(r, target.tex);
-        applyScissor();
-        break;
-      }
-      case DrawCommand::Kind::ClipEnd: {
-        if (clips.empty()) break;
-        if (gathering) {
-          if (gathering->nested > 0) {
-            --gathering->nested;
-            break;
-          }
-          clips.pop_back();  // no content marker: nothing was drawn
-          break;
-        }
-        Clip c = std::move(clips.back());
-        clips.pop_back();
-        size_t depth = clips.size();
-        SDL_Texture* before = snapshots_[2 * depth]->tex;
-        SDL_Texture* source = before;
-        if (!c.inverted) {
-          // Keep the content only inside the stencil: take the drawn picture, put the one from
-          // before back everywhere, then copy the drawn picture in through the stencil.
-          if (!ensureTarget(*snapshots_[2 * depth + 1], target.w + 2, target.h + 2,
-                            canvas ? canvas->format->format : 0))
-            return false;
-          source = snapshots_[2 * depth + 1]->tex;
-          snapshot(target, canvas, *snapshots_[2 * depth + 1]);
-          SDL_SetRenderTarget(r, target.tex);
-          applyScissor();
-          SDL_Rect area{1, 1, target.w, target.h};
-          SDL_RenderCopy(r, before, &area, nullptr);
-        }
-        if (!c.stencil.empty()) {
-          for (SDL_Vertex& v : c.stencil)
-            v.tex_coord = SDL_FPoint{(v.position.x + 1) / float(target.w + 2),
-                                     (v.position.y + 1) / float(target.h + 2)};
-          SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-          calls_ += drawTriangles(r, source, c.stencil, software_, scratch);
-        }
-        break;
-      }
-      case DrawCommand::Kind::ScissorBegin: {
-        if (gathering) break;
-        const Rect& s = cmd.scissor;
-        int x0 = int(std::lround(s.getMinX() * sx)), x1 = int(std::lround(s.getMaxX() * sx));
-        int y0 = int(std::lround((design.height - s.getMaxY()) * sy));
-        int y1 = int(std::lround((design.height - s.getMinY()) * sy));
-        SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-        rect = intersect(rect, SDL_Rect{0, 0, target.w, target.h});
-        if (!scissors.empty()) rect = intersect(rect, scissors.back());
-        scissors.push_back(rect);
-        applyScissor();
-        break;
-      }
-      case DrawCommand::Kind::ScissorEnd:
-        if (gathering || scissors.empty()) break;
-        scissors.pop_back();
-        applyScissor();
-        break;
+  backend::CommandWalk<Clip> walk;
+  walk.flush = flush;
+  walk.triangles = [&](const DrawCommand& cmd) {
+    const std::vector<Vertex>& triangles = cmd.triangles();
+    Uploaded* up = nullptr;
+    if (cmd.texture && !(up = textureFor(cmd.texture))) return;
+    SDL_Texture* t = up ? up->tex : nullptr;
+    const float ou = up ? up->ou : 0, ov = up ? up->ov : 0;
+    const float su = up ? up->su : 1, sv = up ? up->sv : 1;
+    SDL_BlendMode mode = cmd.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    size_t n = triangles.size() / 3 * 3;
+    verts.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Vertex& v = triangles[i];
+      verts[i] = SDL_Vertex{toPixel(v.pos), SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                            SDL_FPoint{ou + v.uv.x * su, ov + v.uv.y * sv}};
     }
-  }
-  flush();
+    // The software renderer copies upright quads as rectangles and takes big triangles cut,
+    // one by one; an odd number of triangles would pair wrongly with the next command's in
+    // its own check for rectangles. Each of those goes alone, in order between batches.
+    // (Its triangle filler draws every triangle through a scratch picture of its own size:
+    // a copy costs a fraction of that.)
+    auto batchUp = [&](const SDL_Vertex* from, size_t count) {
+      if (!batch.empty() && (t != batchTexture || mode != batchMode)) flush();
+      batchTexture = t;
+      batchUploaded = up;
+      batchMode = mode;
+      batch.insert(batch.end(), from, from + count);
+    };
+    if (!software_) {
+      batchUp(verts.data(), n);
+      return;
+    }
+    if (n % 6 != 0) {
+      flush();
+      setMode(t, mode);
+      calls_ += drawTriangles(r, t, verts, software_, scratch, directFor(up, mode));
+      return;
+    }
+    // Quad by quad (a particle system's are one command): upright ones are copied.
+    for (size_t q = 0; q < n; q += 6) {
+      bool rect = drawAsRect(r, t, &verts[q], 6, true, noOwnCopy);
+      if (!rect && smallEnough(&verts[q], 6)) {
+        batchUp(&verts[q], 6);
+        continue;
+      }
+      flush();
+      setMode(t, mode);
+      if (rect) {
+        drawAsRect(r, t, &verts[q], 6, false, [&](const SDL_Rect& src, const SDL_FRect& dst) {
+          return canvas && up && up->pixels.pixels && copyScaled(*up, t, src, dst, scissor, canvas);
+        });
+        ++calls_;
+      } else {
+        one.assign(verts.begin() + ptrdiff_t(q), verts.begin() + ptrdiff_t(q + 6));
+        calls_ += drawTriangles(r, t, one, software_, scratch, directFor(up, mode));
+      }
+    }
+  };
+  walk.begin = [](Clip& c, const DrawCommand& cmd) { c.inverted = cmd.inverted; };
+  walk.stencil = [&](Clip& c, const DrawCommand& cmd) {
+    for (const Vertex& v : cmd.triangles())
+      c.stencil.push_back(
+          SDL_Vertex{toPixel(v.pos), SDL_Color{255, 255, 255, 255}, SDL_FPoint{0, 0}});
+  };
+  // The picture before the content: what the content may not change is taken from it.
+  walk.content = [&](Clip&, size_t depth) {
+    while (snapshots_.size() < 2 * depth + 2) snapshots_.push_back(std::make_unique<Target>());
+    const Uint32 streaming = canvas ? canvas->format->format : 0;
+    if (!ensureTarget(*snapshots_[2 * depth], target.w + 2, target.h + 2, streaming)) return false;
+    snapshot(target, canvas, *snapshots_[2 * depth]);
+    SDL_SetRenderTarget(r, target.tex);
+    return true;
+  };
+  walk.end = [&](Clip& c, size_t depth) {
+    SDL_Texture* before = snapshots_[2 * depth]->tex;
+    SDL_Texture* source = before;
+    if (!c.inverted) {
+      // Keep the content only inside the stencil: take the drawn picture, put the one from
+      // before back everywhere, then copy the drawn picture in through the stencil.
+      if (!ensureTarget(*snapshots_[2 * depth + 1], target.w + 2, target.h + 2,
+                        canvas ? canvas->format->format : 0))
+        return false;
+      source = snapshots_[2 * depth + 1]->tex;
+      snapshot(target, canvas, *snapshots_[2 * depth + 1]);
+      SDL_SetRenderTarget(r, target.tex);
+      applyScissor();
+      SDL_Rect area{1, 1, target.w, target.h};
+      SDL_RenderCopy(r, before, &area, nullptr);
+    }
+    if (!c.stencil.empty()) {
+      for (SDL_Vertex& v : c.stencil)
+        v.tex_coord = SDL_FPoint{(v.position.x + 1) / float(target.w + 2),
+                                 (v.position.y + 1) / float(target.h + 2)};
+      SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+      calls_ += drawTriangles(r, source, c.stencil, software_, scratch);
+    }
+    return true;
+  };
+  walk.scissor = [&](const backend::PixelBox* b) {
+    scissored = b != nullptr;
+    scissor = b ? SDL_Rect{b->x, b->y, b->w, b->h} : whole;
+    applyScissor();
+  };
+
+  SDL_SetRenderTarget(r, target.tex);
+  if (!walk.run(commands, target.w, target.h, design, true)) return false;
   SDL_RenderSetClipRect(r, nullptr);
   return true;
 }

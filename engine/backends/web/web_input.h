@@ -1,21 +1,14 @@
 // The page's input as the game's: touches in design coordinates, the back key, the page hidden
 // and shown. No browser header here: the page's events arrive already read (web_page.cpp).
 //
-// The mouse is one finger (id 0), as in panda-play. Two fingers with a mouse: a second finger
-// (id 1) is down 60 design units to the right of the first and moves with it
-//   - while Shift is held during a left-button drag (pressing Shift mid-drag lands it then,
-//     releasing Shift lifts it),
-//   - for the whole press with the right button or with Ctrl held at the press: both fingers
-//     land in one event and lift in one event (a two-finger tap or swipe).
-// A touch screen gives real fingers, each its own id (the lowest free one), a move carrying
-// every finger that is down.
+// The mouse and the fingers are mapped as in panda-play (engine/backend/fingers.h): the mouse is
+// one finger, or two with Shift, Ctrl or the right button; a touch screen gives real fingers.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <utility>
 #include <vector>
 
+#include "engine/backend/fingers.h"
 #include "engine/base.h"
 #include "engine/touch.h"
 
@@ -34,40 +27,37 @@ class InputSink {
 
 class WebInput {
  public:
-  static constexpr float kSecondFinger = 60;  // design units to the right of the mouse
-  enum class Button { Left, Right, Other };
-  explicit WebInput(InputSink& sink) : sink_(sink) {}
+  static constexpr float kSecondFinger = backend::FingerMap::kSecondFinger;
+  using Button = backend::FingerMap::Button;
+  explicit WebInput(InputSink& sink)
+      : sink_(sink), fingers_([&sink](TouchPhase phase, InputSink::Touches t) {
+          sink.touches(phase, std::move(t));
+        }) {}
 
   // The mouse. `ctrl` and `shift` as held at the press.
-  void mouseDown(Button b, float x, float y, bool shift, bool ctrl);
-  void mouseMove(float x, float y);
-  void mouseUp(Button b, float x, float y);
-  void shiftKey(bool down);  // either Shift key, pressed or released
+  void mouseDown(Button b, float x, float y, bool shift, bool ctrl) {
+    fingers_.mouseDown(b, at(x, y), shift, ctrl);
+  }
+  void mouseMove(float x, float y) {
+    if (fingers_.mouseHeld()) fingers_.mouseMove(at(x, y));
+  }
+  void mouseUp(Button b, float x, float y) { fingers_.mouseUp(b, at(x, y)); }
+  void shiftKey(bool down) { fingers_.shift(down); }  // either Shift key, pressed or released
   // Touch screens: the browser's touch identifier and the point.
-  void fingerDown(long id, float x, float y);
+  void fingerDown(long id, float x, float y) { fingers_.fingerDown(id, at(x, y)); }
   void fingersMoved(const std::vector<std::pair<long, Vec2>>& moved);
-  void fingerUp(long id, float x, float y);
-  void fingerCancelled(long id);
+  void fingerUp(long id, float x, float y) { fingers_.fingerUp(id, at(x, y)); }
+  void fingerCancelled(long id) { fingers_.fingerCancelled(id); }
   void backKey() { sink_.backKey(); }
   void hidden();  // the page is hidden: its touches are cancelled, the game goes to the background
   void shown();
   bool inBackground() const { return background_; }
 
  private:
-  using Touches = InputSink::Touches;
-  Touches mouseFingers() const;
-  Touches realFingers() const;
-  int freeId() const;
-  void cancelAll();
+  Vec2 at(float x, float y) { return sink_.toDesign(Vec2(x, y)); }
 
   InputSink& sink_;
-  Button button_ = Button::Other;
-  bool pressed_ = false;       // a mouse button holds finger 0
-  bool second_ = false;        // finger 1 is down
-  bool secondLocked_ = false;  // finger 1 stays until the button lifts (right button, Ctrl)
-  bool shift_ = false;
-  Vec2 mouse_;
-  std::map<long, std::pair<int, Vec2>> fingers_;  // browser id → our id and design point
+  backend::FingerMap fingers_;
   bool background_ = false;
 };
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/command_walk.h"
+#include "engine/backend/uploaded.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 
@@ -159,13 +161,7 @@ WebGlRenderBackend::~WebGlRenderBackend() {
 }
 
 WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
-  auto& data = tex->backendData();
-  auto it = data.find(this);
-  if (it != data.end()) {
-    auto* u = static_cast<Uploaded*>(it->second.get());
-    if (u->owner == this && u->tex) return u;
-    data.erase(it);  // left by an earlier back end at this address
-  }
+  if (Uploaded* u = backend::uploadedFor<Uploaded>(tex, this)) return u;
   const std::vector<uint8_t>& px = tex->pixels();
   int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
   if (px.size() != size_t(w) * size_t(h) * 4) return nullptr;  // undecodable: already logged
@@ -187,38 +183,22 @@ WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
   }
   auto u = std::make_unique<Uploaded>();
   u->tex = t;
-  u->owner = this;
   u->opaque = true;
   for (size_t i = 3; i < px.size() && u->opaque; i += 4) u->opaque = px[i] == 255;
-  // WebGL's copy is the picture from now on: the file's pixels go (decoded again if asked for).
-  tex->releasePixels();
-  Uploaded* result = u.get();
-  live_.insert(result);
-  data[this] = std::move(u);
-  return result;
+  Uploaded* kept = backend::keepUploaded(tex, this, std::move(u));
+  live_.insert(kept);
+  return kept;
 }
 
 namespace {
 
 struct Clip {
   bool inverted = false;
-  bool collecting = true;  // the stencil's commands are being gathered
-  int nested = 0;          // clipping nodes inside the stencil (their geometry counts too)
-  int level = 0;           // the stencil level around this clip
+  int level = 0;  // the stencil level around this clip
   float threshold = 1;
   std::vector<Vertex> stencil;
   std::vector<Texture2D*> textures;  // one per stencil triangle
 };
-
-struct Box {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-Box intersect(const Box& a, const Box& b) {
-  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return Box{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
 
 }  // namespace
 
@@ -236,7 +216,6 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const float sx = float(targetW) / design.width, sy = float(targetH) / design.height;
   calls_ = 0;
 
   std::vector<GlVertex>& batch = batch_;
@@ -283,20 +262,18 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
     }
   };
 
-  std::vector<Box> scissors;  // each already inside the one below
-  auto applyScissor = [&] {
-    if (scissors.empty()) {
+  auto applyScissor = [&](const backend::PixelBox* top) {
+    if (!top) {
       glDisable(GL_SCISSOR_TEST);
       return;
     }
     glEnable(GL_SCISSOR_TEST);
-    const Box& b = scissors.back();
-    glScissor(b.x, b.y, b.w, b.h);
+    glScissor(top->x, top->y, top->w, top->h);
   };
-  std::vector<Clip> clips;
+  int clips = 0;  // open clipping nodes
   int level = 0;  // where content may draw: stencil value equal to this (0: everywhere)
   auto contentTest = [&] {
-    if (level == 0 && clips.empty()) {
+    if (level == 0 && clips == 0) {
       glDisable(GL_STENCIL_TEST);
       return;
     }
@@ -327,96 +304,57 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   };
 
-  for (const DrawCommand& cmd : commands) {
-    Clip* gathering = !clips.empty() && clips.back().collecting ? &clips.back() : nullptr;
-    if (cmd.kind != DrawCommand::Kind::Triangles) drawBatch();
-    switch (cmd.kind) {
-      case DrawCommand::Kind::Triangles: {
-        const std::vector<Vertex>& triangles = cmd.triangles();
-        if (triangles.size() < 3) break;
-        if (gathering) {
-          size_t n = triangles.size() / 3 * 3;
-          gathering->stencil.insert(gathering->stencil.end(), triangles.begin(),
-                                    triangles.begin() + ptrdiff_t(n));
-          gathering->textures.insert(gathering->textures.end(), n / 3, cmd.texture);
-          break;
-        }
-        if (!scissors.empty() && (scissors.back().w <= 0 || scissors.back().h <= 0)) break;
-        GLuint t = white_;
-        bool opaque = false;
-        if (cmd.texture) {
-          Uploaded* up = textureFor(cmd.texture);
-          if (!up) break;
-          t = up->tex;
-          opaque = up->opaque;
-        }
-        Blend blend = cmd.additive ? Blend::Add : Blend::Over;
-        if (opaque && !cmd.additive &&
-            std::all_of(triangles.begin(), triangles.end(),
-                        [](const Vertex& v) { return v.color.a == 255; }))
-          blend = Blend::Replace;
-        append(triangles, t, blend);
-        break;
-      }
-      case DrawCommand::Kind::ClipBegin:
-        if (gathering) {
-          ++gathering->nested;
-        } else {
-          Clip c;
-          c.inverted = cmd.inverted;
-          c.level = level;
-          c.threshold = cmd.alphaThreshold;
-          clips.push_back(std::move(c));
-        }
-        break;
-      case DrawCommand::Kind::ClipContent: {
-        if (!gathering || gathering->nested > 0) break;
-        gathering->collecting = false;
-        if (level >= 255) break;  // deeper than the stencil counts: no clipping
-        stencilPass(*gathering, level, GL_INCR);
-        if (!gathering->inverted) ++level;
-        contentTest();
-        applyScissor();
-        break;
-      }
-      case DrawCommand::Kind::ClipEnd: {
-        if (clips.empty()) break;
-        if (gathering) {
-          if (gathering->nested > 0) {
-            --gathering->nested;
-            break;
-          }
-          clips.pop_back();  // no content marker: nothing was drawn
-          contentTest();
-          break;
-        }
-        Clip c = std::move(clips.back());
-        clips.pop_back();
-        if (c.level < 255) stencilPass(c, c.level + 1, GL_DECR);
-        level = c.level;
-        contentTest();
-        break;
-      }
-      case DrawCommand::Kind::ScissorBegin: {
-        if (gathering) break;
-        const Rect& s = cmd.scissor;
-        int x0 = int(std::lround(s.getMinX() * sx)), x1 = int(std::lround(s.getMaxX() * sx));
-        int y0 = int(std::lround(s.getMinY() * sy)), y1 = int(std::lround(s.getMaxY() * sy));
-        Box b{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-        b = intersect(b, Box{0, 0, targetW, targetH});
-        if (!scissors.empty()) b = intersect(b, scissors.back());
-        scissors.push_back(b);
-        applyScissor();
-        break;
-      }
-      case DrawCommand::Kind::ScissorEnd:
-        if (gathering || scissors.empty()) break;
-        scissors.pop_back();
-        applyScissor();
-        break;
+  backend::CommandWalk<Clip> walk;
+  walk.flush = drawBatch;
+  walk.triangles = [&](const DrawCommand& cmd) {
+    const std::vector<Vertex>& triangles = cmd.triangles();
+    GLuint t = white_;
+    bool opaque = false;
+    if (cmd.texture) {
+      Uploaded* up = textureFor(cmd.texture);
+      if (!up) return;
+      t = up->tex;
+      opaque = up->opaque;
     }
-  }
-  drawBatch();
+    Blend blend = cmd.additive ? Blend::Add : Blend::Over;
+    if (opaque && !cmd.additive &&
+        std::all_of(triangles.begin(), triangles.end(),
+                    [](const Vertex& v) { return v.color.a == 255; }))
+      blend = Blend::Replace;
+    append(triangles, t, blend);
+  };
+  walk.begin = [&](Clip& c, const DrawCommand& cmd) {
+    c.inverted = cmd.inverted;
+    c.level = level;
+    c.threshold = cmd.alphaThreshold;
+    ++clips;
+  };
+  walk.stencil = [](Clip& c, const DrawCommand& cmd) {
+    const std::vector<Vertex>& triangles = cmd.triangles();
+    size_t n = triangles.size() / 3 * 3;
+    c.stencil.insert(c.stencil.end(), triangles.begin(), triangles.begin() + ptrdiff_t(n));
+    c.textures.insert(c.textures.end(), n / 3, cmd.texture);
+  };
+  walk.content = [&](Clip& c, size_t) {
+    if (level >= 255) return true;  // deeper than the stencil counts: no clipping
+    stencilPass(c, level, GL_INCR);
+    if (!c.inverted) ++level;
+    contentTest();
+    return true;
+  };
+  walk.end = [&](Clip& c, size_t) {
+    --clips;
+    if (c.level < 255) stencilPass(c, c.level + 1, GL_DECR);
+    level = c.level;
+    contentTest();
+    return true;
+  };
+  walk.dropped = [&] {
+    --clips;
+    contentTest();
+  };
+  walk.scissor = applyScissor;
+  walk.run(commands, targetW, targetH, design, false);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_BLEND);
