@@ -446,6 +446,8 @@ void Panda::playDead() {
   openExpression();
   runEarWiggle();
   runNod(-10);
+  // The idle routine's talking and blinking would run on over the tongue and the shut lids.
+  for (Sprite* s : {lipsSprite, leftEyelid, rightEyelid}) s->stopAllActions();
   lipsSprite->setTexture("lips_5.png");
   runLegKick(true);
   runHandSwing();

@@ -184,6 +184,30 @@ TEST_F(Playarea1Test, PlayDeadIsTwoFingersSlidingDown) {
   frames(1);
 }
 
+// The idle routine talks and blinks every second; the trick's tongue and shut lids stay until the
+// reset 2 s later, which brings back the normal smile, and the idle talking after that.
+TEST_F(Playarea1Test, PlayDeadShowsTheTongueAndShutLidsUntilTheReset) {
+  TricksPlayarea1* a = open(6);
+  Panda* panda = TricksProbe(a).panda;
+  wait(3.3);  // the panda has landed and idles, its mouth and lids mid-animation
+  ASSERT_GT(panda->lipsSprite->getNumberOfRunningActions(), 0u);
+  twoFingersDown();
+  ASSERT_TRUE(played("View 7  emotion.mp3"));
+  for (double t = 0.3; t < 1.85; t += 0.1) {
+    wait(0.1);
+    SCOPED_TRACE(t);
+    EXPECT_EQ(panda->lipsSprite->getImageName(), "lips_5.png");
+    for (Sprite* lid : {panda->leftEyelid, panda->rightEyelid}) {
+      EXPECT_TRUE(lid->isVisible());
+      EXPECT_EQ(lid->getImageName(), "eye_ani_3_L.png");
+    }
+  }
+  wait(0.3);  // ready again: back to the normal pose
+  ASSERT_TRUE(a->pandaReady());
+  EXPECT_EQ(panda->lipsSprite->getImageName(), "lips_4.png");
+  EXPECT_FALSE(panda->leftEyelid->isVisible());
+}
+
 // On a screen the first finger always moves a little before the second lands.
 TEST_F(Playarea1Test, PlayDeadTakesAFirstFingersJitterWhileTheSecondLands) {
   struct Case {
