@@ -6,9 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchWorld.h"
@@ -219,5 +221,20 @@ inline std::vector<SceneRow> sceneRows() {
                     if (f % 30 == 3) d.rt().up(550, 321);
                   },
                   5, 1, 2});
+  // Play Dead's two fingers sliding down every 2.5 s, each stroke judged right (the panda is
+  // ready 2 s after one): the trick playing under the fingers, from the panda's landing on.
+  rows.push_back({area1 + "/play_dead_strokes", SceneId::TricksPlayarea1, nullptr,
+                  [](SceneDrive& d, int f) {
+                    using Phase = pe::TouchPhase;
+                    int k = f % 150;
+                    if (k > 7) return;
+                    auto at = [](float dy) {
+                      return std::vector<std::pair<int, pe::Vec2>>{{0, pe::Vec2(439, 322 - dy)},
+                                                                   {1, pe::Vec2(499, 322 - dy)}};
+                    };
+                    Phase phase = k == 0 ? Phase::Began : k == 7 ? Phase::Ended : Phase::Moved;
+                    d.rt().touches(phase, at(20.0f * float(std::min(k, 6))));
+                  },
+                  10, 3, 6});
   return rows;
 }

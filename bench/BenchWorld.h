@@ -1,5 +1,6 @@
 // What every benchmark stands on: the headless runtime (director, store, audio record, random
-// source, clock) with the game's globals at their start values.
+// source, clock) with the game's globals at their start values, and the game's platform side as
+// the simulator and the tests have it, so a scene that switches multi-touch on gets every finger.
 #pragma once
 
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "GamePlatformSide.h"
+#include "engine/backend/native.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
 #include "kit/Globals.h"
@@ -31,10 +34,14 @@ class BenchWorld {
     }
     runtime_ = std::make_unique<pe::headless::Runtime>(o);
     ResetGlobals();
+    platform_ = makeGamePlatformSide();
+    platform_->setLanguage("en");
+    pe::native::setBackend(platform_);
     pe::setLogSink([](const std::string&) {});  // the game's log is not what is measured
   }
   ~BenchWorld() {
     pe::setLogSink({});
+    pe::native::setBackend(nullptr);
     runtime_.reset();
     ResetGlobals();
     std::error_code ec;
@@ -58,5 +65,6 @@ class BenchWorld {
 
  private:
   std::unique_ptr<pe::headless::Runtime> runtime_;
+  std::shared_ptr<DesktopPlatformSide> platform_;
   std::string dir_;
 };

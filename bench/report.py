@@ -58,8 +58,8 @@ for b in load_json("drawing"):
 if drawing:
     print("\n### Drawing one frame of each state\n")
     print("Budget on the software renderer: 4 ms a frame at rest, 8 ms while a child plays "
-          "(washing, petting, swiping). Accelerated: the hidden window's GL renderer (under "
-          "Xvfb, Mesa's llvmpipe on the CPU).\n")
+          "(washing, petting, swiping, a trick's taps and strokes). Accelerated: the hidden "
+          "window's GL renderer (under Xvfb, Mesa's llvmpipe on the CPU).\n")
     print("| state | software ms | SDL calls | accelerated ms | SDL calls | budget |")
     print("|---|---:|---:|---:|---:|---|")
     for row, kinds in drawing.items():
@@ -67,7 +67,7 @@ if drawing:
         cells = []
         for b in (sw, gl):
             cells += [fmt(us(b) / 1e3, 2), f"{b.get('geometry_calls', 0):.0f}"] if b else ["–", "–"]
-        busy = any(w in row for w in ("washing", "petting", "swiping"))
+        busy = any(w in row for w in ("washing", "petting", "swiping", "taps", "strokes"))
         limit = 8 if busy else 4
         verdict = f"≤ {limit} ms: " + mark(sw is not None and us(sw) / 1e3 <= limit)
         print(f"| {row} | " + " | ".join(cells) + f" | {verdict} |")
