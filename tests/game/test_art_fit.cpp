@@ -1,5 +1,6 @@
 // The pictures fit the numbers the scenes place them by: the drawn mouth is where the home screen
-// eats fruit, and the title image in every language stays clear of the opened settings fan.
+// eats fruit, the title image in every language stays clear of the opened settings fan, and the
+// standing panda's dancing arms leave its eyes, nose and mouth in sight.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "HomeFixture.h"
 #include "TitleFixture.h"
+#include "TricksFixture.h"
 #include "engine/backend/png.h"
 
 using namespace pe;
@@ -121,5 +123,48 @@ TEST_F(TitleArtTest, TheLanguageBoxFramesItsButtonsWithEvenMargins) {
     EXPECT_GT(margin, 20.0f);
     EXPECT_NEAR(margin, left, 4.0f)
         << "left " << left << ", right " << right << ", bottom " << bottom << ", top " << top;
+  }
+}
+
+class DanceArtTest : public TricksTest {};
+
+// Dancing, the hands are drawn over the head, turned 100 to 130 degrees about the shoulders the
+// dance puts at the cheeks: at every angle of the dance no opaque pixel of an arm lies on an eye,
+// the nose or the mouth.
+TEST_F(DanceArtTest, TheDancingArmsLeaveTheFaceInSight) {
+  TricksPlayarea* area = openPlayarea<TricksPlayarea>(SceneId::TricksPlayarea, 8);
+  ASSERT_NE(area, nullptr);
+  Sprite* face = nodeShowing("face.png");
+  Sprite* mouth = nodeShowing("lips_1.png");
+  ASSERT_TRUE(face && mouth);
+  std::vector<std::pair<std::string, Rect>> features;
+  // Each eye: its white, 18 about the pupil's middle.
+  for (const char* eye : {"eyeball_L.png", "eyeball_R.png"}) {
+    Sprite* ball = nodeShowing(eye);
+    Vec2 mid(ball->getContentSize().width / 2, ball->getContentSize().height / 2);
+    features.push_back({eye, boundsOf({ball->convertToWorldSpace(mid - Vec2(18, 18)),
+                                       ball->convertToWorldSpace(mid + Vec2(18, 18))})});
+  }
+  features.push_back({"mouth", boundsOf(opaqueWorldPixels(mouth, "lips_1.png"))});
+  // The nose is drawn into the face picture, 38.6 below its middle, 28 by 18.
+  Size fs = face->getContentSize();
+  features.push_back(
+      {"nose",
+       boundsOf({face->convertToWorldSpace(Vec2(fs.width / 2 - 14, fs.height / 2 - 47.6f)),
+                 face->convertToWorldSpace(Vec2(fs.width / 2 + 14, fs.height / 2 - 29.6f))})});
+  TricksProbe probe(area);
+  for (float angle : {100.0f, 110.0f, 120.0f, 130.0f}) {
+    SCOPED_TRACE(angle);
+    probe.rightHand->setRotation(angle);
+    probe.leftHand->setRotation(-angle);
+    for (Sprite* hand : {probe.leftHand, probe.rightHand}) {
+      const std::string image = hand->getImageName();
+      for (const auto& [name, box] : features) {
+        std::vector<Vec2> arm = opaqueWorldPixels(hand, image);
+        long over = std::count_if(arm.begin(), arm.end(),
+                                  [&box = box](Vec2 p) { return box.containsPoint(p); });
+        EXPECT_EQ(over, 0) << image << " over the " << name;
+      }
+    }
   }
 }

@@ -107,8 +107,8 @@ SIZES = {
     "standing_body.png": (170, 200),
     "standing_left_leg_2.png": (84, 152),
     "standing_right_leg_2.png": (84, 152),
-    "standing_left_hand.png": (80, 132),
-    "standing_right_hand.png": (80, 132),
+    "standing_left_hand.png": (148, 132),
+    "standing_right_hand.png": (148, 132),
 }
 PATCH_SHADE = (84, 78, 94, 255)
 PAD = (120, 100, 118, 255)
@@ -335,19 +335,25 @@ def draw_standing_leg(c, cx, cy, side):
 
 
 def draw_standing_hand(c, side):
-    """A standing arm, hanging about 25 degrees outward at rotation 0: the play area's swings
-    (to -30 and -40 for the left arm, +30 and +40 for the right) then bring it in towards the
-    belly without crossing, and the refusal's 5-degree shake reads as a small shrug."""
+    """A standing arm bent at the elbow: the upper arm runs out along the picture's top edge from
+    the shoulder (the anchor), the forearm hangs from the elbow 35 degrees outward.
+
+    Standing, the shoulder and the upper arm are under the head, and the forearm hangs beside the
+    belly; the play area's swings (30 and 40 degrees in) hang it about straight. Dancing, the hands are
+    drawn over the head, turned 100 to 130 degrees from the cheeks: the upper arms then drop from
+    the cheeks and the forearms meet under the chin, so the eyes, nose and mouth stay in sight (an
+    arm drawn straight from the shoulder would lie across the mouth)."""
     w, h = SIZES["standing_left_hand.png"]
-    if side < 0:   # anchor (0.9, 0.9): shoulder at the top right
-        arm = vec.capsule_pts((w - 28, 28), 26, (w - 60, 96), 28)
-        px, py = w - 60, 108
-    else:          # anchor (0, 1): shoulder at the top left
-        arm = vec.capsule_pts((28, 28), 26, (60, 96), 28)
-        px, py = 60, 108
-    c.poly(arm, PANDA_BLACK, INK, 3)
-    c.shade(arm, (80, 74, 90, 255), dx=side * 4, scale=0.96)
-    c.ellipse(px, py, 13, 8, fill=PAD)
+    ax, ay = (0.0, 0.0) if side > 0 else (0.9 * w, 0.1 * h)   # the anchor, in pixels
+
+    def at(dx, dy):
+        return (ax + side * dx, ay + dy)
+    shoulder, elbow, paw = at(14, 14), at(58, 20), at(108, 92)
+    upper = vec.capsule_pts(shoulder, 12, elbow, 15)
+    fore = vec.capsule_pts(elbow, 15, paw, 17)
+    c.group([upper, fore], PANDA_BLACK, INK, 3)
+    c.shade(fore, (80, 74, 90, 255), dx=side * 4, scale=0.96)
+    c.ellipse(paw[0] + side * 2, paw[1] + 6, 12, 8, fill=PAD)
 
 
 # ---------------------------------------------------------------- registration
