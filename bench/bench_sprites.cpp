@@ -63,6 +63,9 @@ void BM_Sprites(benchmark::State& state) {
   const int count = int(state.range(0));
   const bool turned = state.range(1) != 0;
   const std::string driver = env("PANDA_SPRITES_RENDERER", "software");
+  // As panda-play --software shows its frames: the window's pixels put straight on the
+  // display, not through a GL texture (bench/run runs testsprite2 so too).
+  if (driver == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display");
     return;

@@ -211,4 +211,42 @@ TEST_F(DirectDrawingTest, TurnedPicturesDrawAsSdlDrawsThem) {
   EXPECT_EQ(compare(commands), "");
 }
 
+// Upright pictures at their own size (whole pixels and fractions, partly off every edge) and
+// scaled, plain, tinted, faded and added, over one another and over opaque and half-clear
+// ground, inside and outside a scissor: what the back end copies itself.
+TEST_F(DirectDrawingTest, UprightPicturesDrawAsSdlDrawsThem) {
+  const char* files[] = {
+      "bgMain.png",          "soap.png",          "particle_bubble.png", "trick-button.png",
+      "Charactershadow.png", "CloseSelected.png", "HiddenFruit3.png"};
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(0, 1);
+  pe::RefPtr<pe::Scene> scene(pe::Scene::create());
+  for (int i = 0; i < 160; ++i) {
+    const char* file = files[i % 7];
+    pe::Sprite* s = pe::Sprite::create(file);
+    ASSERT_NE(s, nullptr) << file;
+    if (i % 7 == 0) s->setScale(0.25f + unit(rng) * 0.5f);  // the ground, not everywhere
+    float x = unit(rng) * 1160 - 70, y = unit(rng) * 900 - 70;
+    if (i % 3 == 0) x = std::round(x), y = std::round(y);
+    s->setPosition(x, y);
+    if (i % 4 == 1) s->setScale(0.3f + unit(rng) * 1.4f, 0.3f + unit(rng) * 1.4f);
+    if (i % 5 == 2) s->setColor(pe::Color3B{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+    if (i % 6 == 3) s->setOpacity(uint8_t(rng()));
+    scene->addChild(s, i % 5);
+  }
+  pe::RenderContext ctx;
+  pe::visitNode(*scene, ctx, pe::Affine{}, 255);
+  std::vector<DrawCommand> commands = ctx.commands();
+  for (size_t i = 3; i < commands.size(); i += 11) commands[i].additive = true;
+  EXPECT_EQ(compare(commands), "");
+  DrawCommand begin;
+  begin.kind = DrawCommand::Kind::ScissorBegin;
+  begin.scissor = pe::Rect(201.75f, 64.5f, 487, 533);
+  DrawCommand end;
+  end.kind = DrawCommand::Kind::ScissorEnd;
+  commands.insert(commands.begin() + ptrdiff_t(commands.size() / 4), begin);
+  commands.push_back(end);
+  EXPECT_EQ(compare(commands), "");
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/backend/uploaded.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
+#include "sdl/sdl_copy.h"
 #include "sdl/sdl_text.h"
 #include "sdl/sdl_triangles.h"
 
@@ -32,14 +33,20 @@ struct SdlRenderBackend::Uploaded : Texture2D::BackendData {
   // The software renderer's own pixels of the padded picture (read, never written), for
   // triangles drawn straight into the frame; null elsewhere.
   PixelRows pixels;
-  // Scaled copies as the software renderer stretches them (by source and size), for the
-  // tinted and faded ones it blends through a stretched picture of their size.
+  RowSpans spans;  // of `pixels`: what an upright copy skips, copies and blends
+  // Scaled copies as the software renderer stretches them (by source and size): it blends
+  // a stretched picture of their size.
   SDL_Surface* surface = nullptr;  // over `pixels`
-  std::map<std::array<int, 6>, SDL_Surface*> stretched;
+  struct Stretched {
+    SDL_Surface* surface;
+    RowSpans spans;
+  };
+  std::map<std::array<int, 6>, Stretched> stretched;
   size_t stretchedBytes = 0;
   void dropStretched() {
-    for (auto& [key, s] : stretched) SDL_FreeSurface(s);
+    for (auto& [key, s] : stretched) SDL_FreeSurface(s.surface);
     stretched.clear();
+    if (owner) owner->stretchedBytes_ -= stretchedBytes;
     stretchedBytes = 0;
   }
   ~Uploaded() override {
@@ -154,7 +161,10 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
     for (int y = 0; same && y < ph; ++y)
       same = std::memcmp(static_cast<uint8_t*>(shown) + size_t(y) * size_t(pitch),
                          &padded[size_t(y) * size_t(pw)], size_t(pw) * 4) == 0;
-    if (same) u->pixels = PixelRows{static_cast<uint32_t*>(shown), pitch / 4, pw, ph, true};
+    if (same) {
+      u->pixels = PixelRows{static_cast<uint32_t*>(shown), pitch / 4, pw, ph, true};
+      u->spans = RowSpans::of(u->pixels);
+    }
     SDL_UnlockTexture(t);
   }
   u->ou = 1.0f / float(pw);
@@ -236,23 +246,39 @@ bool SdlRenderBackend::takeDecoded(const std::string& path, int w, int h,
   return true;
 }
 
-// SDL's software copy of a scaled picture inside the frame and its clip: stretched into a
-// picture of the copy's size (kept here), then blended; done here where it blends a tinted or
-// faded picture, with the stretch SDL itself makes.
-bool SdlRenderBackend::copyScaled(Uploaded& up, SDL_Texture* t, const SDL_Rect& src,
-                                  const SDL_FRect& dst, const SDL_Rect& clip, SDL_Surface* canvas) {
-  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-  SDL_Color m{255, 255, 255, 255};
-  SDL_GetTextureBlendMode(t, &mode);
-  SDL_GetTextureColorMod(t, &m.r, &m.g, &m.b);
-  SDL_GetTextureAlphaMod(t, &m.a);
-  if (mode != SDL_BLENDMODE_BLEND || (m.r & m.g & m.b & m.a) == 255) return false;
+constexpr size_t kStretchedPerPicture = size_t(4) << 20, kStretchedInAll = size_t(8) << 20;
+
+// SDL's software copy of an upright, unflipped picture, written here as its blitter writes it
+// where the copy is blended: a copy of the picture's size straight from its pixels (clipped); a
+// scaled one inside the frame and its clip through SDL's own stretch of the picture into one of
+// the copy's size (kept here).
+bool SdlRenderBackend::copyUpright(Uploaded& up, const SDL_Rect& src, const SDL_FRect& dst,
+                                   const SDL_Color& m, const SDL_Rect& clip, SDL_Surface* canvas) {
+  const SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  const bool modulated = (m.r & m.g & m.b & m.a) != 255;
   const SDL_Rect whole{0, 0, up.pixels.width, up.pixels.height};
   SDL_Rect real{};
   if (!SDL_IntersectRect(&src, &whole, &real)) return false;
   const SDL_Rect d{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
-  if (d.w <= 0 || d.h <= 0 || (d.w == real.w && d.h == real.h) || d.w > 65535 || d.h > 65535)
-    return false;
+  if (d.w <= 0 || d.h <= 0 || d.w > 65535 || d.h > 65535) return false;
+  PixelRows to{static_cast<uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w, canvas->h,
+               canvas->format->format == SDL_PIXELFORMAT_ARGB8888};
+  if (d.w == real.w && d.h == real.h) {
+    if (!SDL_RectEquals(&real, &src)) return false;
+    const SDL_Rect frame{0, 0, canvas->w, canvas->h};
+    SDL_Rect shown{}, inFrame{};
+    SDL_RenderFlush(renderer_);
+    if (!SDL_IntersectRect(&d, &clip, &shown) || !SDL_IntersectRect(&shown, &frame, &inFrame))
+      return true;  // nothing to see
+    const SDL_Point origin{src.x + inFrame.x - d.x, src.y + inFrame.y - d.y};
+    if (!modulated) {
+      copyBlended(to, inFrame, up.pixels, origin, up.spans);
+      return true;
+    }
+    const PixelRows part{up.pixels.pixels + ptrdiff_t(origin.y) * up.pixels.pitch + origin.x,
+                         up.pixels.pitch, inFrame.w, inFrame.h, true};
+    return blendModulated(to, inFrame, part, mode, m);
+  }
   if (d.x < clip.x || d.y < clip.y || d.x + d.w > clip.x + clip.w || d.y + d.h > clip.y + clip.h ||
       d.x < 0 || d.y < 0 || d.x + d.w > canvas->w || d.y + d.h > canvas->h)
     return false;
@@ -270,16 +296,24 @@ bool SdlRenderBackend::copyScaled(Uploaded& up, SDL_Texture* t, const SDL_Rect& 
       if (s) SDL_FreeSurface(s);
       return false;
     }
-    const size_t bytes = size_t(s->pitch) * size_t(s->h);
-    if (up.stretchedBytes + bytes > (size_t(4) << 20)) up.dropStretched();
+    RowSpans spans =
+        RowSpans::of(PixelRows{static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h, true});
+    // Bounded per picture (one whose size changes at every frame) and in all.
+    const size_t bytes = size_t(s->pitch) * size_t(s->h) + spans.bytes();
+    if (up.stretchedBytes + bytes > kStretchedPerPicture) up.dropStretched();
+    if (stretchedBytes_ + bytes > kStretchedInAll)
+      for (Uploaded* u : live_) u->dropStretched();
     up.stretchedBytes += bytes;
-    it = up.stretched.emplace(key, s).first;
+    stretchedBytes_ += bytes;
+    it = up.stretched.emplace(key, Uploaded::Stretched{s, std::move(spans)}).first;
   }
-  SDL_Surface* s = it->second;
-  PixelRows to{static_cast<uint32_t*>(canvas->pixels), canvas->pitch / 4, canvas->w, canvas->h,
-               canvas->format->format == SDL_PIXELFORMAT_ARGB8888};
+  SDL_Surface* s = it->second.surface;
   PixelRows from{static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h, true};
   SDL_RenderFlush(renderer_);
+  if (!modulated) {
+    copyBlended(to, d, from, SDL_Point{0, 0}, it->second.spans);
+    return true;
+  }
   return blendModulated(to, d, from, mode, m);
 }
 
@@ -432,13 +466,17 @@ int drawTriangles(SDL_Renderer* r, SDL_Texture* t, std::vector<SDL_Vertex>& v, b
   return calls;
 }
 
-// A quad the software renderer can copy as a rectangle: two triangles in the core's quad order
+// A quad the software renderer copies as a rectangle: two triangles in the core's quad order
 // (corners 0 1 2, 0 2 3), upright in the target, one colour, the picture upright or flipped.
-// Copying is exact and several times faster than filling triangles.
-// `own`, when given, may draw an unflipped copy itself (true) instead of SDL.
-template <class Own>
-bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, bool onlyAsk,
-                Own&& own) {
+struct RectCopy {
+  SDL_FRect dst;  // nothing to see unless its width and height are above 0
+  SDL_Rect src;   // in texels of the texture (nothing to copy when empty)
+  int flip;
+  SDL_Color color;
+};
+
+// Whether `v` is such a quad; `tw` and `th` are the texture's size, for `src`.
+bool asRect(const SDL_Vertex* v, size_t n, int tw, int th, RectCopy& out) {
   if (n != 6) return false;
   auto same = [](const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y &&
@@ -461,25 +499,36 @@ bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, 
   const SDL_Vertex& right = &left == c[0] ? *c[1] : *c[0];
   const SDL_Vertex& top = c[0]->position.y <= c[3]->position.y ? *c[0] : *c[3];
   const SDL_Vertex& bottom = &top == c[0] ? *c[3] : *c[0];
-  SDL_FRect dst{left.position.x, top.position.y, right.position.x - left.position.x,
-                bottom.position.y - top.position.y};
-  if (!(dst.w > 0 && dst.h > 0)) return true;  // nothing to see
-  if (onlyAsk) return true;
-  const SDL_Color& col = v[0].color;
-  if (!t) {
-    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRectF(r, &dst);
-    return true;
-  }
-  int tw = 0, th = 0;
-  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  out.dst = SDL_FRect{left.position.x, top.position.y, right.position.x - left.position.x,
+                      bottom.position.y - top.position.y};
+  out.color = v[0].color;
   float u0 = left.tex_coord.x * float(tw), u1 = right.tex_coord.x * float(tw);
   float v0 = top.tex_coord.y * float(th), v1 = bottom.tex_coord.y * float(th);
-  int flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (v0 > v1 ? SDL_FLIP_VERTICAL : 0);
+  out.flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (v0 > v1 ? SDL_FLIP_VERTICAL : 0);
   int sx0 = int(std::lround(std::min(u0, u1))), sx1 = int(std::lround(std::max(u0, u1)));
   int sy0 = int(std::lround(std::min(v0, v1))), sy1 = int(std::lround(std::max(v0, v1)));
-  if (sx1 <= sx0 || sy1 <= sy0) return true;
-  SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  out.src = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  return true;
+}
+
+bool shows(const RectCopy& c) { return c.dst.w > 0 && c.dst.h > 0 && c.src.w > 0 && c.src.h > 0; }
+
+// Such a quad copied by SDL (exact, and several times faster than filling triangles); false when
+// `v` is not one. `onlyAsk`: nothing is drawn.
+bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, bool onlyAsk) {
+  int tw = 0, th = 0;
+  if (t && !onlyAsk) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  RectCopy c;
+  if (!asRect(v, n, tw, th, c)) return false;
+  if (!(c.dst.w > 0 && c.dst.h > 0)) return true;  // nothing to see
+  if (onlyAsk) return true;
+  const SDL_Color& col = c.color;
+  if (!t) {
+    SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(r, &c.dst);
+    return true;
+  }
+  if (!shows(c)) return true;
   // Most quads are untinted and opaque: the texture's modulation stays as it is for them.
   bool tinted = !(col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255);
   if (tinted) {
@@ -488,10 +537,10 @@ bool drawAsRect(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, size_t n, 
   }
   // A plain copy where nothing is flipped: the software renderer turns every copy with a flip
   // (or an angle) into a rotation of a scratch picture, many times slower.
-  if (flip == 0) {
-    if (!own(src, dst)) SDL_RenderCopyF(r, t, &src, &dst);
-  } else
-    SDL_RenderCopyExF(r, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+  if (c.flip == 0)
+    SDL_RenderCopyF(r, t, &c.src, &c.dst);
+  else
+    SDL_RenderCopyExF(r, t, &c.src, &c.dst, 0, nullptr, SDL_RendererFlip(c.flip));
   if (tinted) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
@@ -529,7 +578,6 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
                            canvas->h, canvas->format->format == SDL_PIXELFORMAT_ARGB8888};
   }
   Direct direct{};
-  auto noOwnCopy = [](const SDL_Rect&, const SDL_FRect&) { return false; };
   auto directFor = [&](Uploaded* up, SDL_BlendMode mode) -> const Direct* {
     if (!canvas || !up || !up->pixels.pixels) return nullptr;
     direct = Direct{canvasRows, scissor, &up->pixels, mode};
@@ -549,12 +597,20 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
     batch.clear();
   };
 
+  Texture2D* lastTexture = nullptr;
+  Uploaded* lastUploaded = nullptr;
   backend::CommandWalk<Clip> walk;
   walk.flush = flush;
   walk.triangles = [&](const DrawCommand& cmd) {
     const std::vector<Vertex>& triangles = cmd.triangles();
     Uploaded* up = nullptr;
-    if (cmd.texture && !(up = textureFor(cmd.texture))) return;
+    if (cmd.texture && cmd.texture == lastTexture) {
+      up = lastUploaded;  // a run of one picture (a particle system's, a crowd of sprites)
+    } else if (cmd.texture) {
+      if (!(up = textureFor(cmd.texture))) return;
+      lastTexture = cmd.texture;
+      lastUploaded = up;
+    }
     SDL_Texture* t = up ? up->tex : nullptr;
     const float ou = up ? up->ou : 0, ov = up ? up->ov : 0;
     const float su = up ? up->su : 1, sv = up ? up->sv : 1;
@@ -588,9 +644,20 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
       calls_ += drawTriangles(r, t, verts, software_, scratch, directFor(up, mode));
       return;
     }
-    // Quad by quad (a particle system's are one command): upright ones are copied.
+    // Quad by quad (a particle system's are one command): upright ones are copied, blended
+    // ones here where the frame's pixels can be reached.
+    const bool ownCopies = canvas && up && up->pixels.pixels && mode == SDL_BLENDMODE_BLEND;
     for (size_t q = 0; q < n; q += 6) {
-      bool rect = drawAsRect(r, t, &verts[q], 6, true, noOwnCopy);
+      RectCopy c;
+      if (ownCopies && asRect(&verts[q], 6, up->pixels.width, up->pixels.height, c) &&
+          (!shows(c) || c.flip == 0)) {
+        flush();
+        if (!shows(c) || copyUpright(*up, c.src, c.dst, c.color, scissor, canvas)) {
+          ++calls_;
+          continue;
+        }
+      }
+      bool rect = drawAsRect(r, t, &verts[q], 6, true);
       if (!rect && smallEnough(&verts[q], 6)) {
         batchUp(&verts[q], 6);
         continue;
@@ -598,9 +665,7 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
       flush();
       setMode(t, mode);
       if (rect) {
-        drawAsRect(r, t, &verts[q], 6, false, [&](const SDL_Rect& src, const SDL_FRect& dst) {
-          return canvas && up && up->pixels.pixels && copyScaled(*up, t, src, dst, scissor, canvas);
-        });
+        drawAsRect(r, t, &verts[q], 6, false);
         ++calls_;
       } else {
         one.assign(verts.begin() + ptrdiff_t(q), verts.begin() + ptrdiff_t(q + 6));

@@ -69,8 +69,8 @@ class SdlRenderBackend : public RenderBackend {
     std::vector<uint8_t> rgba;
   };
   bool takeDecoded(const std::string& path, int w, int h, std::vector<uint8_t>& rgba);
-  bool copyScaled(Uploaded& up, SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst,
-                  const SDL_Rect& clip, SDL_Surface* canvas);
+  bool copyUpright(Uploaded& up, const SDL_Rect& src, const SDL_FRect& dst, const SDL_Color& mod,
+                   const SDL_Rect& clip, SDL_Surface* canvas);
   void decodeLoop();
   std::mutex decodeMutex_;
   std::condition_variable decodeChanged_;
@@ -92,6 +92,7 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<std::unique_ptr<Target>> snapshots_;  // one per clipping depth, reused
   std::set<Uploaded*> live_;
   std::set<std::string> reported_;
+  size_t stretchedBytes_ = 0;  // scaled copies kept, of every picture
   double lastPresentMs_ = 0;
   int calls_ = 0;
   std::vector<SDL_Vertex> batch_, quad_, scratch_;  // kept from frame to frame
