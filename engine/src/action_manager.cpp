@@ -1,12 +1,13 @@
 // The action manager: steps every running action once per frame, in the order they were started.
 //
 // Call-backs run inside the step and may stop any action, remove nodes or start new actions, so
-// the step walks entries by index, keeps the stepped action and its target alive, only marks
-// removed entries, and sweeps them once the pass is over. Actions started during the pass take
+// the step walks the order by index, keeps the stepped action and its target alive, and releases
+// what stopped actions held only once the pass is over. Actions started during the pass take
 // their first step in the next frame.
-#include <algorithm>
-#include <memory>
-#include <unordered_map>
+//
+// Nothing is looked up: a running action carries its own record (its target, its place in the
+// order, its neighbours in the target's list), and a node the ends of that list. Stopping one
+// empties its place; the order is compacted once half the places are empty, or after a pass.
 #include <vector>
 
 #include "actions_internal.h"
@@ -16,90 +17,98 @@
 namespace pe {
 
 struct ActionManager::Impl {
-  struct Entry {
-    RefPtr<Action> action;
-    RefPtr<Node> target;
-    bool paused = false;
-    bool removed = false;
-    bool started = false;  // startWithTarget comes with the first step
-  };
-  // What removed entries held, released once the manager is whole again.
-  struct Gone {
-    std::vector<RefPtr<Action>> actions;
-    std::vector<RefPtr<Node>> targets;
-  };
-
-  // In the order started. Removed entries stay as empty places until swept, so removing one
-  // does not shift the rest; the pass sweeps, and so does a removal once half the places are
-  // empty.
-  std::vector<std::unique_ptr<Entry>> entries;
-  size_t removedCount = 0;
-  // The live entries only: by target in the order started, and by action.
-  std::unordered_map<const Node*, std::vector<Entry*>> byTarget;
-  std::unordered_map<const Action*, Entry*> byAction;
+  // In the order started; null where an action was stopped, until compacted. Every action here
+  // holds one reference to itself and one to its target.
+  std::vector<Action*> order;
+  size_t holes = 0;
+  size_t live = 0;
   bool updating = false;
   const Action* stepping = nullptr;
 
-  void unindex(Entry& e) {
-    byAction.erase(e.action.get());
-    auto it = byTarget.find(e.target.get());
-    if (it == byTarget.end()) return;
-    std::erase(it->second, &e);
-    if (it->second.empty()) byTarget.erase(it);
+  // References that stopped actions held, let go once the manager is whole again (a node or
+  // call-back freed then may call back into the manager), and not before a pass ends.
+  std::vector<Ref*> gone;
+  bool releasing = false;
+
+  void link(Action& a, Node& t) {
+    a.runTarget_ = &t;
+    a.prevRun_ = t.lastAction_;
+    a.nextRun_ = nullptr;
+    (t.lastAction_ ? t.lastAction_->nextRun_ : t.firstAction_) = &a;
+    t.lastAction_ = &a;
+    ++t.actionCount_;
+    ++live;
   }
 
-  void markRemoved(Entry& e, Gone& gone) {
-    if (e.removed) return;
-    e.removed = true;
-    ++removedCount;
-    unindex(e);
-    if (e.action.get() == stepping) {
+  // Off its target's list and out of its place; its references wait in `gone`.
+  void unlink(Action& a) {
+    Node& t = *a.runTarget_;
+    (a.prevRun_ ? a.prevRun_->nextRun_ : t.firstAction_) = a.nextRun_;
+    (a.nextRun_ ? a.nextRun_->prevRun_ : t.lastAction_) = a.prevRun_;
+    a.prevRun_ = a.nextRun_ = nullptr;
+    a.runTarget_ = nullptr;
+    --t.actionCount_;
+    --live;
+    order[a.place_] = nullptr;
+    ++holes;
+    gone.push_back(&a);
+    gone.push_back(&t);
+  }
+
+  void remove(Action& a) {
+    const bool started = a.started_;
+    unlink(a);
+    if (&a == stepping) {
       // Stopped from inside its own step: it stops once its step has returned.
       actions_detail::setStepAborted(true);
-    } else if (e.started) {
-      e.action->stop();
+    } else if (started) {
+      a.stop();
     } else {
-      e.action->target_ = nullptr;
+      a.target_ = nullptr;
     }
-    if (updating) return;  // the pass holds on to what it may still be stepping
-    gone.actions.push_back(std::move(e.action));
-    gone.targets.push_back(std::move(e.target));
   }
 
-  // Drops the empty places (during a pass they still hold their action and target, released
-  // with `gone` after the list is whole again, since a node or call-back freed then may call
-  // back into the manager).
-  void sweep(Gone& gone, bool always) {
-    if (updating || removedCount == 0) return;
-    if (!always && removedCount * 2 <= entries.size()) return;
-    for (auto& e : entries) {
-      if (!e->removed) continue;
-      if (e->action) gone.actions.push_back(std::move(e->action));
-      if (e->target) gone.targets.push_back(std::move(e->target));
+  void compact(bool always) {
+    if (updating || holes == 0) return;
+    if (!always && (holes < 16 || holes * 2 <= order.size())) return;
+    size_t w = 0;
+    for (Action* a : order) {
+      if (!a) continue;
+      a->place_ = w;
+      order[w++] = a;
     }
-    std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->removed; });
-    removedCount = 0;
+    order.resize(w);
+    holes = 0;
   }
 
-  Entry* find(const Action* action) const {
-    auto it = byAction.find(action);
-    return it == byAction.end() ? nullptr : it->second;
+  void release() {
+    if (releasing || updating) return;  // the outer release, or the pass's end, takes them
+    releasing = true;
+    while (!gone.empty()) {
+      Ref* r = gone.back();
+      gone.pop_back();
+      r->release();
+    }
+    releasing = false;
   }
-  const std::vector<Entry*>* ofTarget(const Node* target) const {
-    auto it = byTarget.find(target);
-    return it == byTarget.end() ? nullptr : &it->second;
+
+  // After every change from outside a pass.
+  void settle() {
+    compact(false);
+    release();
   }
 };
 
 ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
 ActionManager::~ActionManager() {
-  std::vector<std::unique_ptr<Impl::Entry>> gone;
-  gone.swap(impl_->entries);
-  impl_->byTarget.clear();
-  impl_->byAction.clear();
-  impl_->removedCount = 0;
-  gone.clear();
+  Impl& m = *impl_;
+  for (Action* a : m.order)
+    if (a) m.unlink(*a);
+  m.order.clear();
+  m.holes = 0;
+  m.updating = false;
+  m.release();
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -107,104 +116,103 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     log("runAction: %s", action ? "no target given" : "no action given");
     return;
   }
-  if (impl_->find(action)) {
+  if (action->runTarget_) {
     log("runAction: this action is already running; start a clone instead");
     return;
   }
+  Impl& m = *impl_;
+  action->retain();
+  target->retain();
   action->target_ = target;
-  auto e = std::make_unique<Impl::Entry>(
-      Impl::Entry{RefPtr<Action>(action), RefPtr<Node>(target), paused});
-  impl_->byAction.emplace(action, e.get());
-  impl_->byTarget[target].push_back(e.get());
-  impl_->entries.push_back(std::move(e));
+  action->runPaused_ = paused;
+  action->started_ = false;
+  action->place_ = m.order.size();
+  m.order.push_back(action);
+  m.link(*action, *target);
 }
 
-void ActionManager::removeAction(Action* action) {
-  Impl::Gone gone;
-  if (Impl::Entry* e = impl_->find(action)) impl_->markRemoved(*e, gone);
-  impl_->sweep(gone, false);
+void ActionManager::removeAction(Action* action, Node* target) {
+  if (!action || !target) return;
+  for (Action* a = target->firstAction_; a; a = a->nextRun_) {
+    if (a == action) {
+      impl_->remove(*a);
+      break;
+    }
+  }
+  impl_->settle();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-  Impl::Gone gone;
-  auto it = impl_->byTarget.find(target);
-  if (it == impl_->byTarget.end()) return;
-  const std::vector<Impl::Entry*> list = std::move(it->second);
-  impl_->byTarget.erase(it);
-  for (Impl::Entry* e : list) impl_->markRemoved(*e, gone);
-  impl_->sweep(gone, false);
+  if (!target || !target->firstAction_) return;
+  // Only those running now: what stopping one might start stays.
+  for (unsigned n = target->actionCount_; n > 0 && target->firstAction_; --n)
+    impl_->remove(*target->firstAction_);
+  impl_->settle();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-  Impl::Gone gone;
-  if (const auto* list = impl_->ofTarget(target)) {
-    for (Impl::Entry* e : *list) {
-      if (e->action->getTag() == tag) {
-        impl_->markRemoved(*e, gone);
-        break;
-      }
+  if (!target) return;
+  for (Action* a = target->firstAction_; a; a = a->nextRun_) {
+    if (a->getTag() == tag) {
+      impl_->remove(*a);
+      break;
     }
   }
-  impl_->sweep(gone, false);
+  impl_->settle();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-  if (const auto* list = impl_->ofTarget(target))
-    for (Impl::Entry* e : *list)
-      if (e->action->getTag() == tag) return e->action.get();
+  if (target)
+    for (Action* a = target->firstAction_; a; a = a->nextRun_)
+      if (a->getTag() == tag) return a;
   return nullptr;
 }
 
 unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-  const auto* list = impl_->ofTarget(target);
-  return list ? unsigned(list->size()) : 0;
+  return target ? target->actionCount_ : 0;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-  if (const auto* list = impl_->ofTarget(target))
-    for (Impl::Entry* e : *list) e->paused = true;
+  for (Action* a = target->firstAction_; a; a = a->nextRun_) a->runPaused_ = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-  if (const auto* list = impl_->ofTarget(target))
-    for (Impl::Entry* e : *list) e->paused = false;
+  for (Action* a = target->firstAction_; a; a = a->nextRun_) a->runPaused_ = false;
 }
 
-size_t ActionManager::totalActions() const { return impl_->byAction.size(); }
+size_t ActionManager::totalActions() const { return impl_->live; }
 
 void ActionManager::update(float dt) {
   Impl& m = *impl_;
   if (m.updating) return;  // a call-back cannot run a pass inside the pass
   m.updating = true;
-  // Entries appended by call-backs lie beyond this count: they start next frame.
-  const size_t count = m.entries.size();
-  Impl::Gone gone;
+  // Actions started by call-backs lie beyond this count: they start next frame. Nothing is
+  // compacted or let go during the pass, so a place holds its action or is empty.
+  const size_t count = m.order.size();
   for (size_t i = 0; i < count; ++i) {
-    // Entries are never moved during the pass: the reference stays good while the list grows.
-    Impl::Entry& e = *m.entries[i];
-    if (e.removed || e.paused) continue;
-    RefPtr<Action> action = e.action;
-    RefPtr<Node> target = e.target;
-    m.stepping = action.get();
+    Action* a = m.order[i];
+    if (!a || a->runPaused_) continue;
+    RefPtr<Action> action(a);
+    RefPtr<Node> target(a->runTarget_);
+    m.stepping = a;
     actions_detail::setStepAborted(false);
-    if (!e.started) {
-      e.started = true;
-      action->startWithTarget(target.get());
+    if (!a->started_) {
+      a->started_ = true;
+      a->startWithTarget(target.get());
     }
-    action->step(dt);
+    a->step(dt);
     m.stepping = nullptr;
     actions_detail::setStepAborted(false);
-    if (e.removed) {
-      action->stop();
-    } else if (action->isDone()) {
-      e.removed = true;
-      ++m.removedCount;
-      m.unindex(e);
-      action->stop();
+    if (m.order[i] != a) {
+      a->stop();  // stopped during its own step
+    } else if (a->isDone()) {
+      m.unlink(*a);
+      a->stop();
     }
   }
   m.updating = false;
-  m.sweep(gone, true);
+  m.compact(true);
+  m.release();
 }
 
 }  // namespace pe

@@ -38,13 +38,19 @@ Ref* Ref::autorelease() {
 }
 
 void drainAutoreleasePool() {
-  // Releasing may destroy objects whose destructors pool more objects: drain until empty.
+  // Releasing may destroy objects whose destructors pool more objects: drain until empty. The
+  // two lists swap and keep their room, so a busy frame's pool is not grown again every frame.
+  static auto* batch = new std::vector<Ref*>();
+  static bool draining = false;
+  if (draining) return;  // a destructor draining: the drain under way takes what it pooled
+  draining = true;
   auto& p = pool();
   while (!p.empty()) {
-    std::vector<Ref*> batch;
-    batch.swap(p);
-    for (Ref* r : batch) r->release();
+    batch->swap(p);
+    for (Ref* r : *batch) r->release();
+    batch->clear();
   }
+  draining = false;
 }
 
 // ---- Geometry ----------------------------------------------------------------------------

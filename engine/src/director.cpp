@@ -428,13 +428,15 @@ void Director::reset() {
   pending_ = RefPtr<Scene>();
   pendingTransition_ = RefPtr<TransitionScene>();
   drainAutoreleasePool();
-  // Swap in fresh machinery first: objects freed while the old one goes may still call in.
+  // Swap in fresh machinery first: objects freed while the old one goes may still call in. The
+  // old timers go first: nodes carry their own lists of timers and actions, which the old
+  // machinery clears as it goes, so a node freed afterwards asks the new one about nothing.
   auto oldScheduler = std::exchange(scheduler_, std::make_unique<Scheduler>());
   auto oldActions = std::exchange(actions_, std::make_unique<ActionManager>());
   auto oldTouch = std::exchange(touch_, std::make_unique<TouchDispatcher>());
+  oldScheduler.reset();
   oldActions.reset();
   oldTouch.reset();
-  oldScheduler.reset();
   {
     std::lock_guard<std::mutex> lock(input_->mutex);
     input_->events.clear();

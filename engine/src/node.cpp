@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/actions.h"
 #include "engine/backend/actions.h"
@@ -190,13 +191,37 @@ void Node::sortChildren() const {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
 }
 
-std::vector<RefPtr<Node>> Node::childrenHeld() const {
-  std::vector<RefPtr<Node>> kids;
-  kids.reserve(children_.size() - childHoles_);
-  for (const auto& c : children_)
-    if (c) kids.push_back(c);
-  return kids;
-}
+// A node's children, held for a walk whose steps may add or remove children, optionally in the
+// order of adding. The lists are kept for their room, one for each depth of walks under way, so
+// walking allocates nothing once they have grown to the scene's size.
+class HeldChildren {
+ public:
+  HeldChildren(const Node& n, bool byArrival) {
+    static std::vector<std::unique_ptr<std::vector<RefPtr<Node>>>> lists;
+    if (depth_ == lists.size()) lists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
+    list_ = lists[depth_++].get();
+    for (const auto& c : n.children_)
+      if (c) list_->push_back(c);
+    auto earlier = [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+      return a->orderOfArrival_ < b->orderOfArrival_;
+    };
+    // Usually already so; no two children share an arrival, so any sort gives the one order.
+    if (byArrival && !std::is_sorted(list_->begin(), list_->end(), earlier))
+      std::sort(list_->begin(), list_->end(), earlier);
+  }
+  ~HeldChildren() {
+    list_->clear();
+    --depth_;
+  }
+  HeldChildren(const HeldChildren&) = delete;
+  HeldChildren& operator=(const HeldChildren&) = delete;
+  auto begin() const { return list_->begin(); }
+  auto end() const { return list_->end(); }
+
+ private:
+  static inline size_t depth_ = 0;
+  std::vector<RefPtr<Node>>* list_;
+};
 
 // ---- Geometry ----
 
@@ -247,9 +272,7 @@ Action* Node::runAction(Action* action) {
   return action;
 }
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) {
-  if (action) actions().removeAction(action);
-}
+void Node::stopAction(Action* action) { actions().removeAction(action, this); }
 void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
 unsigned Node::getNumberOfRunningActions() const {
@@ -258,25 +281,33 @@ unsigned Node::getNumberOfRunningActions() const {
 
 // ---- Timers ----
 
-void Node::scheduleTimer(const TimerKey& key, std::function<void(float)> cb, float interval,
-                         unsigned repeat, float delay, bool once) {
+void Node::scheduleTimer(const TimerKey& key, TimerCall call, float interval, unsigned repeat,
+                         float delay, bool once) {
   bool waits = paused_ || !running_ || inOutgoingScene(this);
-  scheduler().schedule(key, this, std::move(cb), interval, repeat, delay, once, waits);
+  scheduler().schedule(this, key, std::move(call), interval, repeat, delay, once, waits);
 }
-void Node::unscheduleTimer(const TimerKey& key) { scheduler().unschedule(key); }
-bool Node::isTimerScheduled(const TimerKey& key) const { return scheduler().isScheduled(key); }
+void Node::unscheduleTimer(const TimerKey& key) { scheduler().unschedule(this, key); }
+bool Node::isTimerScheduled(const TimerKey& key) const {
+  return scheduler().isScheduled(this, key);
+}
+
+namespace {
+TimerKey namedKey(const std::string& name) {
+  TimerKey k;
+  k.name = name;
+  return k;
+}
+}  // namespace
 
 void Node::schedule(std::function<void(float)> cb, const std::string& name, float interval,
                     unsigned repeat, float delay) {
-  scheduleTimer(TimerKey{this, "@" + name}, std::move(cb), interval, repeat, delay, false);
+  scheduleTimer(namedKey(name), TimerCall{nullptr, std::move(cb)}, interval, repeat, delay, false);
 }
 void Node::scheduleOnce(std::function<void(float)> cb, const std::string& name, float delay) {
-  scheduleTimer(TimerKey{this, "@" + name}, std::move(cb), 0, 0, delay, true);
+  scheduleTimer(namedKey(name), TimerCall{nullptr, std::move(cb)}, 0, 0, delay, true);
 }
-void Node::unschedule(const std::string& name) { unscheduleTimer(TimerKey{this, "@" + name}); }
-bool Node::isScheduled(const std::string& name) const {
-  return isTimerScheduled(TimerKey{this, "@" + name});
-}
+void Node::unschedule(const std::string& name) { unscheduleTimer(namedKey(name)); }
+bool Node::isScheduled(const std::string& name) const { return isTimerScheduled(namedKey(name)); }
 void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); }
 
 // ---- Pausing and life ----
@@ -302,10 +333,7 @@ void Node::onEnter() {
     actions().resumeTarget(this);
   }
   // In the order of adding, whatever the z-orders: touch handlers register in this order.
-  std::vector<RefPtr<Node>> kids = childrenHeld();
-  std::stable_sort(kids.begin(), kids.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-    return a->orderOfArrival_ < b->orderOfArrival_;
-  });
+  HeldChildren kids(*this, true);
   for (auto& c : kids)
     if (c->parent_ == this && !c->running_) c->onEnter();
 }
@@ -314,10 +342,7 @@ void Node::onExit() {
   running_ = false;
   scheduler().pauseTarget(this);
   actions().pauseTarget(this);
-  std::vector<RefPtr<Node>> kids = childrenHeld();
-  std::stable_sort(kids.begin(), kids.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-    return a->orderOfArrival_ < b->orderOfArrival_;
-  });
+  HeldChildren kids(*this, true);
   for (auto& c : kids)
     if (c->parent_ == this && c->running_) c->onExit();
 }
@@ -325,7 +350,7 @@ void Node::onExit() {
 void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
-  std::vector<RefPtr<Node>> kids = childrenHeld();
+  HeldChildren kids(*this, false);
   for (auto& c : kids) c->cleanup();
 }
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <deque>
 #include <utility>
 
 namespace pe {
@@ -30,10 +30,16 @@ double snapStep(float dt) {
   return d;
 }
 
-struct Timer {
+}  // namespace pe
+
+namespace pe::detail {
+struct TimerEntry {
   TimerKey key;
   Node* target = nullptr;
-  std::function<void(float)> callback;
+  TimerEntry* prev = nullptr;  // the target's list, in the order first asked for; next also
+  TimerEntry* next = nullptr;  // links the free entries
+  size_t place = 0;            // in the scheduler's order
+  TimerCall call;
   double interval = 0;  // a one-shot's delay lives here too
   double delay = 0;     // first delay of a repeating timer
   bool useDelay = false;
@@ -47,64 +53,144 @@ struct Timer {
 
   double threshold() const { return useDelay && runs == 0 ? delay : interval; }
 };
+}  // namespace pe::detail
+
+namespace pe {
+
+using Timer = detail::TimerEntry;
 
 struct Scheduler::Impl {
-  using Key = std::pair<const void*, std::string>;
-  std::map<Key, std::shared_ptr<Timer>> byKey;
-  // By first ask. Dead ones stay until the pass sweeps them, or until half are dead, so
-  // unscheduling one costs no walk over every timer.
-  std::vector<std::shared_ptr<Timer>> ordered;
-  size_t dead = 0;
+  std::deque<Timer> pool;  // every entry ever made; addresses never move
+  Timer* freeList = nullptr;
+  // By first ask. A place emptied outside a pass is null until the order is compacted (once
+  // half the places are empty, or after a pass); timers unscheduled during a pass stay in their
+  // place, dead, until it ends. So unscheduling one costs no walk over every timer.
+  std::vector<Timer*> ordered;
+  size_t holes = 0;  // empty places and dead timers still in the order
+  size_t live = 0;
   uint64_t nextOrder = 0;
   double now = 0;
   double frameStep = 0;    // the step of the frame begun and not yet passed
   bool frameOpen = false;  // between beginFrame and its pass (input, scene entry)
   bool inPass = false;
+  struct Due {
+    int64_t at;  // when it fell due, microseconds
+    uint64_t order;
+    Timer* timer;
+  };
+  std::vector<Due> due;  // the pass's, kept for its room
 
-  static Key keyOf(const TimerKey& k) { return {k.target, k.callback}; }
+  static Timer* find(const Node* target, const TimerKey& key) {
+    for (Timer* t = target->firstTimer_; t; t = t->next)
+      if (t->key == key) return t;
+    return nullptr;
+  }
 
-  void markDead(Timer& t) {
+  Timer* make() {
+    if (!freeList) return &pool.emplace_back();
+    Timer* t = freeList;
+    freeList = t->next;
+    *t = Timer();
+    return t;
+  }
+
+  void link(Timer& t) {
+    Node* n = t.target;
+    t.prev = n->lastTimer_;
+    t.next = nullptr;
+    (n->lastTimer_ ? n->lastTimer_->next : n->firstTimer_) = &t;
+    n->lastTimer_ = &t;
+    ++live;
+  }
+
+  void unlink(Timer& t) {
+    Node* n = t.target;
+    (t.prev ? t.prev->next : n->firstTimer_) = t.next;
+    (t.next ? t.next->prev : n->lastTimer_) = t.prev;
+    t.prev = t.next = nullptr;
+    --live;
+  }
+
+  // What dead timers' callbacks held, released once the scheduler is whole again (a node freed
+  // then unschedules its own).
+  std::vector<std::function<void(float)>> goneCalls;
+  bool releasing = false;
+
+  // Takes a dead timer out of the order; what its callback holds goes with it.
+  void retire(Timer& t) {
+    ordered[t.place] = nullptr;
+    if (t.call.named) goneCalls.push_back(std::move(t.call.named));
+    t.call = TimerCall();
+    t.next = freeList;
+    freeList = &t;
+  }
+
+  void release() {
+    if (releasing) return;  // the outer release takes what this one would
+    releasing = true;
+    while (!goneCalls.empty()) {
+      std::function<void(float)> f = std::move(goneCalls.back());
+      goneCalls.pop_back();
+    }
+    releasing = false;
+  }
+
+  void settle() {
+    compact(false);
+    release();
+  }
+
+  void kill(Timer& t) {
     t.alive = false;
-    ++dead;
+    ++holes;
+    unlink(t);
     // What the callback holds goes now, as if the timer were gone; inside a pass it may be the
     // one running.
-    if (!inPass) t.callback = nullptr;
+    if (!inPass) retire(t);
   }
-  void kill(std::map<Key, std::shared_ptr<Timer>>::iterator it) {
-    markDead(*it->second);
-    byKey.erase(it);
-    if (!inPass) sweep(false);
-  }
-  void sweep(bool always) {
-    if (dead == 0 || (!always && dead * 2 <= ordered.size())) return;
-    std::erase_if(ordered, [](const std::shared_ptr<Timer>& t) { return !t->alive; });
-    dead = 0;
-  }
-  auto targetRange(const void* target) {
-    auto lo = byKey.lower_bound(Key{target, std::string()});
-    auto hi = lo;
-    while (hi != byKey.end() && hi->first.first == target) ++hi;
-    return std::make_pair(lo, hi);
+
+  void compact(bool always) {
+    if (inPass || holes == 0) return;
+    if (!always && (holes < 16 || holes * 2 <= ordered.size())) return;
+    size_t w = 0;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+      Timer* t = ordered[i];
+      if (!t) continue;
+      if (!t->alive) {
+        retire(*t);
+        continue;
+      }
+      t->place = w;
+      ordered[w++] = t;
+    }
+    ordered.resize(w);
+    holes = 0;
   }
 };
 
 Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
-Scheduler::~Scheduler() = default;
 
-void Scheduler::schedule(const TimerKey& key, Node* target, std::function<void(float)> cb,
-                         float interval, unsigned repeat, float delay, bool once,
-                         bool targetPaused) {
+Scheduler::~Scheduler() {
+  // Nodes that outlive the scheduler forget their timers.
+  for (Timer* t : impl_->ordered)
+    if (t && t->alive) t->target->firstTimer_ = t->target->lastTimer_ = nullptr;
+  impl_->ordered.clear();
+  impl_->live = 0;
+}
+
+void Scheduler::schedule(Node* target, const TimerKey& key, TimerCall call, float interval,
+                         unsigned repeat, float delay, bool once, bool targetPaused) {
   auto& m = *impl_;
-  auto it = m.byKey.find(Impl::keyOf(key));
-  if (it != m.byKey.end()) {
+  if (!target) return;
+  if (Timer* t = Impl::find(target, key)) {
     // Pending: keep elapsed time, mode and place; only the interval (a one-shot's delay) changes.
-    it->second->interval = once ? clean(delay) : clean(interval);
+    t->interval = once ? clean(delay) : clean(interval);
     return;
   }
-  auto t = std::make_shared<Timer>();
+  Timer* t = m.make();
   t->key = key;
   t->target = target;
-  t->callback = std::move(cb);
+  t->call = std::move(call);
   t->once = once;
   if (once) {
     t->interval = clean(delay);
@@ -116,36 +202,42 @@ void Scheduler::schedule(const TimerKey& key, Node* target, std::function<void(f
   }
   t->paused = targetPaused;
   t->order = m.nextOrder++;
-  m.byKey.emplace(Impl::keyOf(key), t);
-  m.ordered.push_back(std::move(t));
+  t->place = m.ordered.size();
+  m.ordered.push_back(t);
+  m.link(*t);
 }
 
-void Scheduler::unschedule(const TimerKey& key) {
-  auto it = impl_->byKey.find(Impl::keyOf(key));
-  if (it != impl_->byKey.end()) impl_->kill(it);
+void Scheduler::unschedule(const Node* target, const TimerKey& key) {
+  if (!target) return;
+  if (Timer* t = Impl::find(target, key)) {
+    impl_->kill(*t);
+    impl_->settle();
+  }
 }
 
-void Scheduler::unscheduleAllForTarget(const Node* target) {
+void Scheduler::unscheduleAllForTarget(Node* target) {
   auto& m = *impl_;
-  auto [lo, hi] = m.targetRange(target);
-  if (lo == hi) return;
-  for (auto it = lo; it != hi; ++it) m.markDead(*it->second);
-  m.byKey.erase(lo, hi);
-  if (!m.inPass) m.sweep(false);
+  if (!target || !target->firstTimer_) return;
+  // Only those asked for now: what a released callback might ask for stays.
+  Timer* last = target->lastTimer_;
+  while (Timer* t = target->firstTimer_) {
+    bool end = t == last;
+    m.kill(*t);
+    if (end) break;
+  }
+  m.settle();
 }
 
-bool Scheduler::isScheduled(const TimerKey& key) const {
-  return impl_->byKey.count(Impl::keyOf(key)) != 0;
+bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
+  return target && Impl::find(target, key) != nullptr;
 }
 
 void Scheduler::pauseTarget(const Node* target) {
-  auto [lo, hi] = impl_->targetRange(target);
-  for (auto it = lo; it != hi; ++it) it->second->paused = true;
+  for (Timer* t = target->firstTimer_; t; t = t->next) t->paused = true;
 }
 
 void Scheduler::resumeTarget(const Node* target) {
-  auto [lo, hi] = impl_->targetRange(target);
-  for (auto it = lo; it != hi; ++it) it->second->paused = false;
+  for (Timer* t = target->firstTimer_; t; t = t->next) t->paused = false;
 }
 
 void Scheduler::beginFrame(float dtIn) {
@@ -156,8 +248,8 @@ void Scheduler::beginFrame(float dtIn) {
   m.frameOpen = true;
   // Every running timer is brought to the frame's time now, so what input, a scene coming on or
   // a pause does before the pass happens at that time: a timer asked for then starts from 0.
-  for (const auto& t : m.ordered)
-    if (t->alive && !t->paused) t->elapsed += m.frameStep;
+  for (Timer* t : m.ordered)
+    if (t && t->alive && !t->paused) t->elapsed += m.frameStep;
 }
 
 void Scheduler::update(float dt) {
@@ -173,27 +265,24 @@ void Scheduler::pass() {
   m.inPass = true;
 
   // Only timers that existed when the pass began take part in it.
-  struct Due {
-    int64_t at;  // when it fell due, microseconds
-    uint64_t order;
-    std::shared_ptr<Timer> timer;
-  };
-  std::vector<Due> due;
+  auto& due = m.due;
+  due.clear();
   const size_t count = m.ordered.size();
   for (size_t i = 0; i < count; ++i) {
-    const auto& t = m.ordered[i];
-    if (!t->alive || t->paused) continue;
+    Timer* t = m.ordered[i];
+    if (!t || !t->alive || t->paused) continue;
     double over = t->elapsed - t->threshold();
     if (over >= -kEpsilon) {
-      due.push_back(Due{std::llround((m.now - std::max(over, 0.0)) * 1e6), t->order, t});
+      due.push_back(Impl::Due{std::llround((m.now - std::max(over, 0.0)) * 1e6), t->order, t});
     }
   }
-  std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+  std::sort(due.begin(), due.end(), [](const Impl::Due& a, const Impl::Due& b) {
     return a.at != b.at ? a.at < b.at : a.order < b.order;
   });
 
-  for (Due& d : due) {
-    Timer& t = *d.timer;
+  // By index: a callback cannot start a pass, so nothing else touches `due` meanwhile.
+  for (size_t i = 0; i < due.size(); ++i) {
+    Timer& t = *due[i].timer;
     // Unscheduled or paused by an earlier callback of this pass, or re-asked to a later time.
     if (!t.alive || t.paused || t.elapsed - t.threshold() < -kEpsilon) continue;
     float arg = float(t.elapsed);
@@ -202,8 +291,7 @@ void Scheduler::pass() {
     t.runs++;
     if (last) {
       // Gone before its callback runs: asking for it there schedules it anew.
-      auto it = m.byKey.find(Impl::keyOf(t.key));
-      if (it != m.byKey.end() && it->second.get() == &t) m.kill(it);
+      m.kill(t);
     } else {
       // Within one frame of its due time the leftover is kept, so the pace does not drift; a
       // timer that was due before this pass (re-asked shorter, say) fires once and starts afresh.
@@ -213,15 +301,22 @@ void Scheduler::pass() {
     }
     // The target may remove itself inside its callback; keep it whole until the call returns.
     RefPtr<Node> hold(t.target);
-    t.callback(arg);
+    // A timer is not reused before the pass ends: its key and callback stay put meanwhile.
+    if (t.call.member) {
+      t.call.member(t.target, t.key, arg);
+    } else if (t.call.named) {
+      t.call.named(arg);
+    }
   }
+  due.clear();
 
   m.inPass = false;
-  m.sweep(true);
+  m.compact(true);
+  m.release();
 }
 
 double Scheduler::now() const { return impl_->now; }
 
-size_t Scheduler::count() const { return impl_->byKey.size(); }
+size_t Scheduler::count() const { return impl_->live; }
 
 }  // namespace pe

@@ -46,6 +46,16 @@ class Action : public Ref {
   friend class ActionManager;  // engine/backend/actions.h
   Node* target_ = nullptr;     // the manager keeps the target alive while the action runs
   int tag_ = -1;
+
+ private:
+  // The manager's record while it runs: its target (held), its place in the manager's order
+  // and in the target's list of running actions, in the order started.
+  Node* runTarget_ = nullptr;
+  Action* prevRun_ = nullptr;
+  Action* nextRun_ = nullptr;
+  size_t place_ = 0;
+  bool runPaused_ = false;
+  bool started_ = false;  // startWithTarget comes with the first step
 };
 
 // An action with a duration: update(t) receives the progress 0..1.

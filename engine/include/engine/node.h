@@ -14,25 +14,34 @@
 namespace pe {
 
 class Action;
+class Node;
 class Touch;
 class TouchSet;
 class RenderContext;
 
-// A timer is identified by its target node and its callback (usually a member function).
+namespace detail {
+struct TimerEntry;  // the scheduler's record of one timer
+}  // namespace detail
+
+// Tells one of a node's timers from another: its callback's member function (type and bytes),
+// or a caller's name. Fixed-size for member functions, so asking for one allocates nothing.
 struct TimerKey {
-  const void* target = nullptr;
-  std::string callback;  // bytes of the member pointer plus its type, or a caller's name
-  bool operator==(const TimerKey&) const = default;
+  const std::type_info* type = nullptr;  // of the member pointer; none for a named timer
+  alignas(void*) unsigned char fn[2 * sizeof(void*)] = {};
+  std::string name;
+  bool operator==(const TimerKey& o) const {
+    if (type != o.type && !(type && o.type && *type == *o.type)) return false;
+    return std::memcmp(fn, o.fn, sizeof fn) == 0 && name == o.name;
+  }
 };
 
-// Turns a member function pointer into a stable callback identity.
-template <class F>
-std::string callbackId(F fn) {
-  std::string id(typeid(F).name());
-  id.push_back('#');
-  id.append(reinterpret_cast<const char*>(&fn), sizeof(fn));
-  return id;
-}
+// How a timer calls back: a member function through `member` (it reads the function from the
+// key), or a caller's function.
+using TimerThunk = void (*)(Node* self, const TimerKey& key, float dt);
+struct TimerCall {
+  TimerThunk member = nullptr;
+  std::function<void(float)> named;
+};
 
 constexpr unsigned kRepeatForever = UINT_MAX - 1;
 
@@ -130,7 +139,7 @@ class Node : public Ref {
   // ---- Actions ----
   Action* runAction(Action* action);
   void stopAllActions();
-  void stopAction(Action* action);
+  void stopAction(Action* action);  // if it runs on this node; one that has ended is let be
   void stopActionByTag(int tag);
   Action* getActionByTag(int tag) const;
   unsigned getNumberOfRunningActions() const;
@@ -141,20 +150,20 @@ class Node : public Ref {
   template <class T>
   void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever,
                 float delay = 0) {
-    scheduleTimer(keyFor(fn), bindTimer(fn), interval, repeat, delay, false);
+    scheduleTimer(keyFor(fn), bindTimer<T>(fn), interval, repeat, delay, false);
   }
   template <class T>
   void schedule(void (T::*fn)(), float interval = 0, unsigned repeat = kRepeatForever,
                 float delay = 0) {
-    scheduleTimer(keyFor(fn), bindTimer(fn), interval, repeat, delay, false);
+    scheduleTimer(keyFor(fn), bindTimer<T>(fn), interval, repeat, delay, false);
   }
   template <class T>
   void scheduleOnce(void (T::*fn)(float), float delay) {
-    scheduleTimer(keyFor(fn), bindTimer(fn), 0, 0, delay, true);
+    scheduleTimer(keyFor(fn), bindTimer<T>(fn), 0, 0, delay, true);
   }
   template <class T>
   void scheduleOnce(void (T::*fn)(), float delay) {
-    scheduleTimer(keyFor(fn), bindTimer(fn), 0, 0, delay, true);
+    scheduleTimer(keyFor(fn), bindTimer<T>(fn), 0, 0, delay, true);
   }
   template <class F>
   requires std::is_member_function_pointer_v<F>
@@ -198,29 +207,39 @@ class Node : public Ref {
                         uint8_t parentOpacity);
 
   template <class F>
-  TimerKey keyFor(F fn) const {
-    return TimerKey{this, callbackId(fn)};
+  static TimerKey keyFor(F fn) {
+    static_assert(sizeof(F) <= sizeof(TimerKey::fn));
+    TimerKey k;
+    k.type = &typeid(F);
+    std::memcpy(k.fn, &fn, sizeof fn);
+    return k;
   }
-  template <class T>
-  std::function<void(float)> bindTimer(void (T::*fn)(float)) {
-    T* self = static_cast<T*>(this);
-    return [self, fn](float dt) { (self->*fn)(dt); };
+  template <class T, class F>
+  static void invokeTimer(Node* self, const TimerKey& key, float dt) {
+    F fn;
+    std::memcpy(&fn, key.fn, sizeof fn);
+    if constexpr (std::is_invocable_v<F, T*, float>) {
+      (static_cast<T*>(self)->*fn)(dt);
+    } else {
+      (static_cast<T*>(self)->*fn)();
+    }
   }
-  template <class T>
-  std::function<void(float)> bindTimer(void (T::*fn)()) {
-    T* self = static_cast<T*>(this);
-    return [self, fn](float) { (self->*fn)(); };
+  template <class T, class F>
+  static TimerCall bindTimer(F) {
+    return TimerCall{&invokeTimer<T, F>, {}};
   }
-  void scheduleTimer(const TimerKey& key, std::function<void(float)> cb, float interval,
-                     unsigned repeat, float delay, bool once);
+  void scheduleTimer(const TimerKey& key, TimerCall call, float interval, unsigned repeat,
+                     float delay, bool once);
   void unscheduleTimer(const TimerKey& key);
   bool isTimerScheduled(const TimerKey& key) const;
 
  private:
-  friend class Scene;  // reads its children's order of adding
+  friend class Scene;          // reads its children's order of adding
+  friend class ActionManager;  // keeps this node's list of running actions
+  friend class Scheduler;      // keeps this node's list of timers
   void sortChildren() const;
-  void tidyChildren() const;                       // drops the empty places
-  std::vector<RefPtr<Node>> childrenHeld() const;  // the children, no empty places
+  void tidyChildren() const;  // drops the empty places
+  friend class HeldChildren;  // the children held for a walk that may change them
 
   Vec2 position_;
   Vec2 anchor_;
@@ -247,6 +266,13 @@ class Node : public Ref {
   Vec2 relMove_;
   float relRotation_ = 0;
   uint64_t creationOrder_;
+  // This node's running actions in the order started, and its timers in the order first asked
+  // for: the manager and the scheduler find a node's own without a look-up.
+  Action* firstAction_ = nullptr;
+  Action* lastAction_ = nullptr;
+  unsigned actionCount_ = 0;
+  detail::TimerEntry* firstTimer_ = nullptr;
+  detail::TimerEntry* lastTimer_ = nullptr;
 };
 
 // A scene: the root of what is on screen, window-sized, placed by its lower-left corner.

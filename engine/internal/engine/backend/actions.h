@@ -14,7 +14,9 @@ class ActionManager {
   // `paused`: the target is inactive now (paused or not in the running scene); its actions wait
   // for resumeTarget. An action already running is not started again (start a clone).
   void addAction(Action* action, Node* target, bool paused);
-  void removeAction(Action* action);
+  // Stops `action` if it runs on `target`; an action that has ended (even one since freed) is
+  // simply not found among the target's.
+  void removeAction(Action* action, Node* target);
   void removeAllActionsFromTarget(Node* target);
   void removeActionByTag(int tag, Node* target);
   Action* getActionByTag(int tag, const Node* target) const;

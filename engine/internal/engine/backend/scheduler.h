@@ -23,11 +23,12 @@ class Scheduler {
  public:
   Scheduler();
   ~Scheduler();
-  void schedule(const TimerKey& key, Node* target, std::function<void(float)> cb, float interval,
-                unsigned repeat, float delay, bool once, bool targetPaused);
-  void unschedule(const TimerKey& key);
-  void unscheduleAllForTarget(const Node* target);
-  bool isScheduled(const TimerKey& key) const;
+  // `key` tells the timer from the target's others.
+  void schedule(Node* target, const TimerKey& key, TimerCall call, float interval, unsigned repeat,
+                float delay, bool once, bool targetPaused);
+  void unschedule(const Node* target, const TimerKey& key);
+  void unscheduleAllForTarget(Node* target);
+  bool isScheduled(const Node* target, const TimerKey& key) const;
   void pauseTarget(const Node* target);
   void resumeTarget(const Node* target);
   void beginFrame(float dt);  // the frame's time: what is asked for from now starts at it
