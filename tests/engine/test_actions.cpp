@@ -199,6 +199,41 @@ class Counted : public Node {
   ~Counted() override { --alive; }
 };
 
+// Many actions stopped between frames (so the order is compacted) and inside a step: the rest
+// step in the order started, one stopped by an earlier call-back takes no step in that frame,
+// and one started again there takes its first step the next frame.
+TEST_F(ActionsTest, StartOrderHoldsThroughManyStopsBeforeAndDuringAStep) {
+  Node* driver = addNode();
+  std::vector<Node*> nodes;
+  std::vector<Action*> moves;
+  RefPtr<Action> late;
+  driver->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                                        nodes[39]->stopAction(late.get());
+                                        nodes[37]->stopActionByTag(-1);  // its move, first
+                                        nodes[39]->runAction(late.get());
+                                      })}));
+  for (int i = 0; i < 40; ++i) {
+    nodes.push_back(addNode());
+    moves.push_back(nodes.back()->runAction(MoveBy::create(1, Vec2(60, 0))));
+    nodes.back()->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.25f), mark("n" + std::to_string(i))})));
+  }
+  late = moves[39];
+  rt.frames(1);  // frame 2: every first step
+  for (int i = 0; i < 40; i += 2) nodes[size_t(i)]->stopAllActions();
+  rt.frames(15);
+  Strings expected;
+  for (int i = 1; i < 40; i += 2) expected.push_back("n" + std::to_string(i) + "@17");
+  EXPECT_EQ(seen, expected);
+  EXPECT_FLOAT_EQ(nodes[35]->getPositionX(), 15);
+  // Five steps' worth by frame 7, stopped before its step in frame 8, started afresh in frame 9.
+  EXPECT_FLOAT_EQ(nodes[39]->getPositionX(), 5 + 8);
+  EXPECT_FLOAT_EQ(nodes[37]->getPositionX(), 5);
+  EXPECT_FLOAT_EQ(nodes[36]->getPositionX(), 0);
+  EXPECT_EQ(nodes[37]->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(pe::backend::actionManager().totalActions(), 39u);
+}
+
 TEST_F(ActionsTest, ARemovedNodesActionsNeverStepAgainAndTheNodeIsFreed) {
   Counted* n = Counted::create();
   scene->addChild(n);

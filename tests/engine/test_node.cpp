@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core_fixture.h"
@@ -190,6 +192,50 @@ TEST(NodeChildren, OrderAndCountHoldThroughRemovalsAndAdditions) {
   check("z changed, removed and added");
   while (!model.empty()) removeAt(model.size() / 2);
   check("all removed");
+}
+
+// A child entering in the middle of its parent's entry removes later siblings (enough to tidy
+// the parent's list) and adds one: the removed never enter, the added enters once, the rest
+// enter in the order of adding whatever their z, and the drawing order stays by z then adding.
+TEST_F(CoreTest, SiblingsRemovedAndAddedWhileTheParentEntersEnterExactlyAsTheyStand) {
+  struct Entering : Node {
+    std::function<void()> onEntry;
+    std::vector<std::string>* log = nullptr;
+    void onEnter() override {
+      log->push_back(getName());
+      Node::onEnter();
+      if (onEntry) std::exchange(onEntry, nullptr)();
+    }
+  };
+  std::vector<std::string> entered;
+  RefPtr<Node> parent(Node::create());
+  std::vector<Entering*> kids;
+  for (int i = 0; i < 24; ++i) {
+    auto* k = new Entering();
+    k->autorelease();
+    k->log = &entered;
+    k->setName("k" + std::to_string(i));
+    parent->addChild(k, (i * 7) % 3);
+    kids.push_back(k);
+  }
+  kids[3]->onEntry = [&] {
+    for (int i = 4; i < 20; ++i) kids[size_t(i)]->removeFromParent();
+    auto* late = new Entering();
+    late->autorelease();
+    late->log = &entered;
+    late->setName("late");
+    parent->addChild(late, -1);
+  };
+  scene->addChild(parent.get());
+  std::vector<std::string> want{"k0", "k1", "k2", "k3", "late", "k20", "k21", "k22", "k23"};
+  EXPECT_EQ(entered, want);
+  std::vector<std::string> drawing;
+  for (Node* c : parent->getChildren()) {
+    drawing.push_back(c->getName());
+    EXPECT_TRUE(c->isRunning()) << c->getName();
+  }
+  EXPECT_EQ(drawing,
+            (std::vector<std::string>{"late", "k0", "k3", "k21", "k1", "k22", "k2", "k20", "k23"}));
 }
 
 // Draws one solid triangle carrying its name in the colour's red channel.

@@ -227,6 +227,37 @@ TEST_F(SchedulerTest, MemberCallbacksAreIdentifiedByTargetAndFunction) {
   EXPECT_TRUE(other->isScheduled(&Probe::tick));
 }
 
+// Many timers unscheduled between passes (so the order is compacted) and inside one: the rest
+// keep their places, a re-ask keeps its place, and one unscheduled later in the pass stays quiet.
+TEST_F(SchedulerTest, OrderOfFirstAskHoldsThroughManyRemovalsBeforeAndDuringAPass) {
+  std::vector<Probe*> probes;
+  for (int i = 0; i < 40; ++i) {
+    Probe* p = Probe::create();
+    scene->addChild(p);
+    probes.push_back(p);
+  }
+  Runs order;
+  for (int i = 0; i < 40; ++i) {
+    probes[size_t(i)]->scheduleOnce(
+        [&order, &probes, i](float) {
+          order.push_back("t" + std::to_string(i));
+          if (i == 1) probes[39]->unschedule("t");  // later in this pass: never fires
+          if (i == 3) probes[37]->removeFromParent();
+        },
+        "t", 0.5f);
+  }
+  for (int i = 0; i < 40; i += 2) probes[size_t(i)]->unschedule("t");
+  // Pending: the re-ask keeps its callback and place.
+  probes[1]->scheduleOnce([&order](float) { order.push_back("re-asked"); }, "t", 0.5f);
+  probes[0]->scheduleOnce([&order](float) { order.push_back("t0 anew"); }, "t", 0.5f);
+  rt.wait(1);
+  Runs expected{"t1", "t3"};
+  for (int i = 5; i < 37; i += 2) expected.push_back("t" + std::to_string(i));
+  expected.push_back("t0 anew");
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(pe::backend::scheduler().count(), 0u);
+}
+
 TEST_F(SchedulerTest, NodeRemovedInsideItsOwnCallbackIsSafe) {
   int runs = 0;
   probe->schedule(
