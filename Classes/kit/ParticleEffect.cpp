@@ -1,5 +1,7 @@
 #include "kit/ParticleEffect.h"
 
+#include <vector>
+
 #include "kit/Picture.h"
 
 using namespace pe;
@@ -20,10 +22,12 @@ void ParticleEffect::burst(Node* parent, const std::string& file, Vec2 at, int z
   // The newest child at z, if it holds bursts of this file, keeps the drawing order of one
   // system a burst.
   ParticleBursts* bursts = nullptr;
-  for (Node* child : parent->getChildren()) {
-    if (child->getLocalZOrder() != z) continue;
-    auto* b = dynamic_cast<ParticleBursts*>(child);
-    bursts = b && b->file() == file ? b : nullptr;
+  const std::vector<Node*> children = parent->getChildren();  // by z, then by order of adding
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if ((*it)->getLocalZOrder() != z) continue;
+    auto* b = dynamic_cast<ParticleBursts*>(*it);
+    if (b && b->file() == file) bursts = b;
+    break;
   }
   if (!bursts) {
     bursts = ParticleBursts::create(file);

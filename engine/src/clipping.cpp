@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backend/render.h"
 
@@ -65,10 +66,10 @@ struct DrawNode::Mesh {
     colour = c;
   }
 
-  // Calls f(index) for every sample point within `r` of `c` that the grid holds, or f(-1) for
-  // one it does not.
+  // Calls f(y, xa, xb) for every row of sample points within `r` of `c`: the row and the first
+  // and last column in the grid's own cells, which may lie outside it.
   template <class F>
-  bool eachSample(Vec2 c, float r, F f) const {
+  bool eachRow(Vec2 c, float r, F f) const {
     int iy0 = int(std::floor((c.y - r) / cell - 0.5f)), iy1 = int(std::ceil((c.y + r) / cell));
     for (int iy = iy0; iy <= iy1; ++iy) {
       float dy = (float(iy) + 0.5f) * cell - c.y;
@@ -77,11 +78,8 @@ struct DrawNode::Mesh {
       float span = std::sqrt(span2);
       int ix0 = int(std::ceil((c.x - span) / cell - 0.5f));
       int ix1 = int(std::floor((c.x + span) / cell - 0.5f));
-      for (int ix = ix0; ix <= ix1; ++ix) {
-        int x = ix - x0, y = iy - y0;
-        bool inside = x >= 0 && y >= 0 && x < w && y < h;
-        if (!f(inside ? ptrdiff_t(size_t(y) * size_t(w) + size_t(x)) : ptrdiff_t(-1))) return false;
-      }
+      if (ix0 > ix1) continue;
+      if (!f(iy - y0, ix0 - x0, ix1 - x0)) return false;
     }
     return true;
   }
@@ -89,7 +87,11 @@ struct DrawNode::Mesh {
   // Every sample the dot covers, but for a sliver of one cell at its rim, is covered already.
   bool covers(Vec2 c, float r) const {
     if (covered.empty() || r <= cell) return false;
-    return eachSample(c, r - cell, [&](ptrdiff_t i) { return i >= 0 && covered[size_t(i)]; });
+    return eachRow(c, r - cell, [&](int y, int xa, int xb) {
+      if (y < 0 || y >= h || xa < 0 || xb >= w) return false;
+      const uint8_t* row = &covered[size_t(y) * size_t(w)];
+      return std::memchr(row + xa, 0, size_t(xb - xa + 1)) == nullptr;
+    });
   }
 
   // Marks the samples inside the dot's polygon (its inscribed circle).
@@ -98,8 +100,11 @@ struct DrawNode::Mesh {
     int ix0 = int(std::floor((c.x - in) / cell)), ix1 = int(std::floor((c.x + in) / cell));
     int iy0 = int(std::floor((c.y - in) / cell)), iy1 = int(std::floor((c.y + in) / cell));
     if (!grow(ix0, iy0, ix1, iy1)) return;
-    eachSample(c, in, [&](ptrdiff_t i) {
-      if (i >= 0) covered[size_t(i)] = 1;
+    eachRow(c, in, [&](int y, int xa, int xb) {
+      xa = std::max(xa, 0);
+      xb = std::min(xb, w - 1);
+      if (y >= 0 && y < h && xa <= xb)
+        std::memset(&covered[size_t(y) * size_t(w) + size_t(xa)], 1, size_t(xb - xa + 1));
       return true;
     });
   }

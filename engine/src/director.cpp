@@ -354,6 +354,9 @@ void Director::mainLoop(float dtIn) {
   }
   double dt = snapStep(dtIn);
   ++frames_;
+  // What the last frame drew is let go before anything changes, so nodes reuse its buffers and
+  // never build geometry nobody asked for.
+  lastFrame_->clear();
   time_ += dt;  // everything in this frame, a transition's start included, sees its time
   scheduler_->beginFrame(float(dt));
   applyPendingScene();
@@ -362,7 +365,6 @@ void Director::mainLoop(float dtIn) {
   actions_->update(float(dt));
   if (transition_ && time_ - transition_->startTime_ >= double(transition_->duration_) - 1e-6)
     finishTransition();
-  lastFrame_->clear();
   drawScene(*lastFrame_);
   if (RenderBackend* b = renderBackend()) b->present(lastFrame_->commands());
   drainAutoreleasePool();

@@ -185,6 +185,365 @@ std::optional<ParticleDescription> ParticleDescription::load(const std::string& 
   return d;
 }
 
+// ---- Particles ----
+
+// The particles of every emitter of one description, a column per quantity, so that a step runs
+// down each column over all of them at once (and the compiler does several a time). Each
+// emitter has a slot of `capacity` places; a dead particle's place takes its slot's last one, so
+// the quads keep the order they have always been drawn in.
+class ParticlePool {
+ public:
+  enum Column {
+    kLife,
+    kX,
+    kY,
+    kStartX,
+    kStartY,
+    kDirX,
+    kDirY,
+    kR,
+    kG,
+    kB,
+    kA,
+    kDeltaR,
+    kDeltaG,
+    kDeltaB,
+    kDeltaA,
+    kSize,
+    kDeltaSize,
+    kRotation,
+    kDeltaRotation,
+    kColumns
+  };
+
+  // A quantity whose start and end never differ (no variance, the same value) keeps its value:
+  // its column is not stepped, and holds the same value for every particle. So do the start
+  // places of particles that are always grouped.
+  ParticlePool(const ParticleDescription& d, bool grouped)
+      : capacity_(size_t(std::max(0, d.maxParticles))) {
+    auto still = [](float start, float startVariance, float end, float endVariance) {
+      return startVariance == 0 && endVariance == 0 && start == end;
+    };
+    const Color4F &s = d.startColor, &sv = d.startColorVariance;
+    const Color4F &e = d.endColor, &ev = d.endColorVariance;
+    changes_[kR] = !still(s.r, sv.r, e.r, ev.r);
+    changes_[kG] = !still(s.g, sv.g, e.g, ev.g);
+    changes_[kB] = !still(s.b, sv.b, e.b, ev.b);
+    changes_[kA] = !still(s.a, sv.a, e.a, ev.a);
+    changes_[kSize] =
+        d.endSize != -1 && !still(d.startSize, d.startSizeVariance, d.endSize, d.endSizeVariance);
+    changes_[kRotation] = !still(d.startSpin, d.startSpinVariance, d.endSpin, d.endSpinVariance);
+    for (int c : {kR, kG, kB, kA, kSize, kRotation}) {
+      const int delta = c == kSize ? kDeltaSize : c == kRotation ? kDeltaRotation : c + 4;
+      same_[c] = same_[delta] = !changes_[c];
+    }
+    same_[kSize] = !changes_[kSize] && d.startSizeVariance == 0;  // the end may follow the start
+    same_[kStartX] = same_[kStartY] = grouped;
+  }
+  size_t capacity() const { return capacity_; }
+  bool same(Column c) const { return same_[c]; }
+  float* col(Column c) { return block_.get() + size_t(c) * room_; }
+  const float* col(Column c) const { return block_.get() + size_t(c) * room_; }
+
+  // The lowest free slot; the places are the emitter's to fill.
+  uint32_t takeSlot() {
+    for (size_t s = 0; s < free_.size(); ++s) {
+      if (free_[s]) {
+        free_[s] = 0;
+        return uint32_t(s);
+      }
+    }
+    if ((free_.size() + 1) * capacity_ > room_) grow();
+    free_.push_back(0);
+    return uint32_t(free_.size() - 1);
+  }
+
+  // A slot left among slots in use stays still (every place zero) until it is taken again.
+  void freeSlot(uint32_t slot) {
+    for (int c = 0; c < kColumns; ++c)
+      std::fill_n(col(Column(c)) + size_t(slot) * capacity_, capacity_, 0.0f);
+    free_[slot] = 1;
+    while (!free_.empty() && free_.back()) free_.pop_back();
+  }
+
+  // Ages and moves every place of the slots in use (dead and empty places too: what is there
+  // is never drawn, and the columns stay one straight run).
+  void age(float dt) {
+    float* life = col(kLife);
+    const size_t n = used();
+    for (size_t i = 0; i < n; ++i) life[i] -= dt;
+  }
+  void move(const ParticleDescription& d, float dt) {
+    const size_t n = used();
+    const float gx = d.gravity.x * dt, gy = d.gravity.y * dt;
+    float *x = col(kX), *y = col(kY), *dx = col(kDirX), *dy = col(kDirY);
+    // Without gravity along an axis the particles keep their speed along it.
+    if (gx != 0) {
+      for (size_t i = 0; i < n; ++i) {
+        dx[i] += gx;
+        x[i] += dx[i] * dt;
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) x[i] += dx[i] * dt;
+    }
+    if (gy != 0) {
+      for (size_t i = 0; i < n; ++i) {
+        dy[i] += gy;
+        y[i] += dy[i] * dt;
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) y[i] += dy[i] * dt;
+    }
+    for (int c = kR; c <= kA; ++c) {
+      if (!changes_[c]) continue;
+      float* v = col(Column(c));
+      const float* dv = col(Column(c + (kDeltaR - kR)));
+      for (size_t i = 0; i < n; ++i) v[i] = clamp01(v[i] + dv[i] * dt);
+    }
+    float *size = col(kSize), *dsize = col(kDeltaSize);
+    if (changes_[kSize])
+      for (size_t i = 0; i < n; ++i) size[i] = std::max(0.0f, size[i] + dsize[i] * dt);
+    float *rot = col(kRotation), *drot = col(kDeltaRotation);
+    if (changes_[kRotation])
+      for (size_t i = 0; i < n; ++i) rot[i] += drot[i] * dt;
+  }
+
+ private:
+  size_t used() const { return free_.size() * capacity_; }
+  void grow() {
+    size_t room = std::max(room_ * 2, capacity_ * 4);
+    std::unique_ptr<float[]> bigger(new float[room * kColumns]());
+    for (int c = 0; c < kColumns; ++c)
+      std::copy_n(col(Column(c)), used(), bigger.get() + size_t(c) * room);
+    block_ = std::move(bigger);
+    room_ = room;
+  }
+
+  size_t capacity_;
+  bool changes_[kColumns] = {};
+  bool same_[kColumns] = {};
+  std::unique_ptr<float[]> block_;
+  size_t room_ = 0;
+  std::vector<uint8_t> free_;  // per slot up to the highest in use: 1 if free
+};
+
+// One emitter: its generator, its emission so far and how many particles its slot holds.
+class ParticleEmitter {
+ public:
+  using Column = ParticlePool::Column;
+  // Takes the next seed, as every system made does.
+  explicit ParticleEmitter(ParticlePool& pool)
+      : rng_(0x853C49E6748FEA9Bull ^ gSystemCounter.fetch_add(1)), slot_(pool.takeSlot()) {}
+
+  size_t count() const { return count_; }
+  bool active() const { return active_; }
+  uint32_t slot() const { return slot_; }
+  void stop() {
+    active_ = false;
+    emitCounter_ = 0;
+  }
+  void reset() {
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    count_ = 0;
+  }
+
+  // The first part of a step: the particles emitted in it. `startAt()` is where a free or
+  // relative particle starts, asked for only when one is emitted.
+  template <class StartAt>
+  void emit(ParticlePool& pool, const ParticleDescription& d, float dt, StartAt startAt) {
+    if (!active_) return;
+    const size_t cap = pool.capacity();
+    // Emit only for the part of this step that lies within the duration.
+    float emitTime = dt;
+    if (d.duration >= 0) emitTime = std::max(0.0f, std::min(dt, d.duration - elapsed_));
+    if (d.emissionRate > 0 && count_ < cap) {
+      emitCounter_ += emitTime;
+      float every = 1.0f / d.emissionRate;
+      // A little slack, so frame steps that add up to a whole interval emit on time.
+      const float due = every * (1 - 1e-4f);
+      while (count_ < cap && emitCounter_ >= due) {
+        emitOne(pool, d, startAt());
+        emitCounter_ -= every;
+      }
+      // A full system does not save up a burst for when places free.
+      if (count_ >= cap) emitCounter_ = 0;
+    }
+    elapsed_ += dt;
+    if (d.duration >= 0 && elapsed_ >= d.duration) stop();
+  }
+
+  // After the pool has aged: the dead leave, the last of the slot taking each one's place. All
+  // age alike, so none has died while the one with the least life left lives.
+  void sweep(ParticlePool& pool) {
+    const size_t base = size_t(slot_) * pool.capacity();
+    const float* life = pool.col(ParticlePool::kLife) + base;
+    if (count_ == 0 || life[first_] > 0) return;
+    for (size_t i = 0; i < count_;) {
+      if (life[i] <= 0) {
+        --count_;
+        for (int c = 0; c < ParticlePool::kColumns; ++c) {
+          if (pool.same(Column(c))) continue;  // already the last one's value
+          float* v = pool.col(Column(c)) + base;
+          v[i] = v[count_];
+        }
+        continue;
+      }
+      ++i;
+    }
+    first_ = 0;
+    for (size_t i = 1; i < count_; ++i)
+      if (life[i] < life[first_]) first_ = i;
+  }
+
+  // Appends the quads of every particle, in the order they are kept.
+  void appendQuads(const ParticlePool& pool, std::vector<Vertex>& out, const Affine& nodeToWorld,
+                   Color3B tint, uint8_t opacity, ParticleSystem::PositionType type, Vec2 origin,
+                   const Affine& parentToWorld, Vec2 position) const {
+    if (count_ == 0) return;
+    using Type = ParticleSystem::PositionType;
+    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    static const Vec2 uvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
+    size_t first = out.size();
+    out.resize(first + count_ * 6);
+    Vertex* v = out.data() + first;
+    const size_t base = size_t(slot_) * pool.capacity();
+    auto at = [&](Column c) { return pool.col(c) + base; };
+    const float *x = at(Column::kX), *y = at(Column::kY);
+    const float *sx = at(Column::kStartX), *sy = at(Column::kStartY);
+    const float *r = at(Column::kR), *g = at(Column::kG), *b = at(Column::kB);
+    const float *a = at(Column::kA), *size = at(Column::kSize), *rot = at(Column::kRotation);
+    const Affine& m = nodeToWorld;
+    for (size_t i = 0; i < count_; ++i) {
+      Vec2 offset;
+      if (type == Type::Free) {
+        offset = Vec2(sx[i], sy[i]) - origin;
+      } else if (type == Type::Relative) {
+        offset = parentToWorld.apply(Vec2(sx[i], sy[i])) - parentToWorld.apply(position);
+      }
+      // The square's half sides along its own axes, in the world.
+      float half = size[i] / 2;
+      Vec2 ex(half, 0), ey(0, half);
+      if (rot[i] != 0) {
+        float turn = -rot[i] * std::numbers::pi_v<float> / 180.0f;  // clockwise, like nodes
+        float c = std::cos(turn), s = std::sin(turn);
+        ex = Vec2(half * c, half * s);
+        ey = Vec2(-half * s, half * c);
+      }
+      Vec2 centre = m.apply(Vec2(x[i], y[i])) + offset;
+      Vec2 wx(m.a * ex.x + m.c * ex.y, m.b * ex.x + m.d * ex.y);
+      Vec2 wy(m.a * ey.x + m.c * ey.y, m.b * ey.x + m.d * ey.y);
+      const Vec2 corners[4] = {centre - wx - wy, centre + wx - wy, centre + wx + wy,
+                               centre - wx + wy};
+      Color4B colour{uint8_t(toByte(r[i]) * tint.r / 255), uint8_t(toByte(g[i]) * tint.g / 255),
+                     uint8_t(toByte(b[i]) * tint.b / 255), uint8_t(toByte(a[i]) * opacity / 255)};
+      for (int k : kOrder) *v++ = Vertex{corners[k], uvs[k], colour};
+    }
+  }
+
+ private:
+  // Uniform in [-1, 1) times `variance`, computed by hand so every standard library draws the
+  // same sequence; the engine's own generator, never the game's random source.
+  float rnd(float variance) {
+    rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+    uint64_t old = rng_;
+    auto xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
+    auto rot = uint32_t(old >> 59u);
+    uint32_t bits = (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    double u = double(bits) / 4294967296.0;
+    return variance * float(u * 2 - 1);
+  }
+
+  // The draws in this order, every one: life, the place (y before x, as the desktop build has
+  // always drawn them), angle, speed, start and end colours, sizes, spins.
+  void emitOne(ParticlePool& pool, const ParticleDescription& d, Vec2 startPos) {
+    const size_t base = size_t(slot_) * pool.capacity(), i = base + count_++;
+    auto set = [&](Column c, float v) { pool.col(c)[i] = v; };
+    float life = std::max(0.0f, d.lifespan + rnd(d.lifespanVariance));
+    set(Column::kLife, life);
+    if (count_ == 1 || life < pool.col(Column::kLife)[base + first_]) first_ = count_ - 1;
+    float y = rnd(d.sourcePositionVariance.y);
+    float x = rnd(d.sourcePositionVariance.x);
+    set(Column::kX, x);
+    set(Column::kY, y);
+    set(Column::kStartX, startPos.x);
+    set(Column::kStartY, startPos.y);
+    float a = (d.angle + rnd(d.angleVariance)) * std::numbers::pi_v<float> / 180.0f;
+    float speed = d.speed + rnd(d.speedVariance);
+    set(Column::kDirX, std::cos(a) * speed);
+    set(Column::kDirY, std::sin(a) * speed);
+
+    float inv = life > 0 ? 1.0f / life : 0.0f;
+    auto vary = [this](const Color4F& c, const Color4F& v) {
+      return Color4F{clamp01(c.r + rnd(v.r)), clamp01(c.g + rnd(v.g)), clamp01(c.b + rnd(v.b)),
+                     clamp01(c.a + rnd(v.a))};
+    };
+    Color4F start = vary(d.startColor, d.startColorVariance);
+    Color4F end = vary(d.endColor, d.endColorVariance);
+    set(Column::kR, start.r);
+    set(Column::kG, start.g);
+    set(Column::kB, start.b);
+    set(Column::kA, start.a);
+    set(Column::kDeltaR, (end.r - start.r) * inv);
+    set(Column::kDeltaG, (end.g - start.g) * inv);
+    set(Column::kDeltaB, (end.b - start.b) * inv);
+    set(Column::kDeltaA, (end.a - start.a) * inv);
+
+    float size = std::max(0.0f, d.startSize + rnd(d.startSizeVariance));
+    float endSize = d.endSize == -1 ? size : std::max(0.0f, d.endSize + rnd(d.endSizeVariance));
+    set(Column::kSize, size);
+    set(Column::kDeltaSize, (endSize - size) * inv);
+
+    float rotation = d.startSpin + rnd(d.startSpinVariance);
+    float endSpin = d.endSpin + rnd(d.endSpinVariance);
+    set(Column::kRotation, rotation);
+    set(Column::kDeltaRotation, (endSpin - rotation) * inv);
+  }
+
+  uint64_t rng_;  // a small permuted congruential generator: cheap to start, one per emitter
+  uint32_t slot_;
+  size_t count_ = 0;
+  size_t first_ = 0;  // the particle that dies first
+  bool active_ = true;
+  float elapsed_ = 0, emitCounter_ = 0;
+};
+
+// A frame's quads of one system, or of every burst of a bursts node: what the frame asked for is
+// kept, and the quads are built from the particles when first read. The node builds them before
+// it steps its particles, while anyone still holds them, and then lets go of them.
+class ParticleQuads : public LazyTriangles {
+ public:
+  // Made ready for a new frame: nothing built, the frame's placing kept.
+  void ask(const Affine& nodeToWorld, uint8_t opacity) {
+    built_ = false;
+    world_ = nodeToWorld;
+    opacity_ = opacity;
+  }
+  ParticleSystem* system = nullptr;
+  ParticleBursts* bursts = nullptr;
+  // A system's own placing at the frame.
+  Color3B tint;
+  Vec2 origin, position;
+  Affine parentToWorld;
+
+  // Builds what is still to be built, and forgets the node.
+  void settle() {
+    get();
+    system = nullptr;
+    bursts = nullptr;
+  }
+
+ protected:
+  void build(std::vector<Vertex>& out) override;
+
+ private:
+  Affine world_;
+  uint8_t opacity_ = 255;
+};
+
+// ---- Particle systems ----
+
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
   auto d = ParticleDescription::load(plistFile);
   if (!d) return nullptr;
@@ -195,16 +554,21 @@ ParticleSystem* ParticleSystem::create(const ParticleDescription& d) {
   auto* p = new ParticleSystem();
   p->desc_ = d;
   p->texture_ = TextureCache::getInstance().addImage(d.texture);
-  p->particles_.reserve(size_t(std::max(0, d.maxParticles)));
+  p->pool_ = std::make_unique<ParticlePool>(d, false);
+  p->emitter_ = std::make_unique<ParticleEmitter>(*p->pool_);
   p->autorelease();
   return p;
 }
 
 void restartParticleSeeds() { gSystemCounter = 0; }
 
-ParticleSystem::ParticleSystem() : rng_(0x853C49E6748FEA9Bull ^ gSystemCounter.fetch_add(1)) {
-  setAnchorPoint(Vec2(0, 0));
-}
+// The emitter (and its seed) comes with the description; one made without gets none.
+ParticleSystem::ParticleSystem() { setAnchorPoint(Vec2(0, 0)); }
+
+ParticleSystem::~ParticleSystem() { settleDrawn(); }
+
+bool ParticleSystem::isActive() const { return emitter_ && emitter_->active(); }
+size_t ParticleSystem::getParticleCount() const { return emitter_ ? emitter_->count() : 0; }
 
 void ParticleSystem::onEnter() {
   Node::onEnter();
@@ -212,113 +576,43 @@ void ParticleSystem::onEnter() {
   schedule([this](float dt) { update(dt); }, "ParticleSystem::update", 0);
 }
 
+void ParticleSystem::settleDrawn() {
+  if (drawn_ && drawn_.use_count() > 1) {
+    drawn_->settle();
+    drawn_.reset();
+  }
+}
+
 void ParticleSystem::stopSystem() {
-  active_ = false;
-  emitCounter_ = 0;
+  if (emitter_) emitter_->stop();
 }
 
 void ParticleSystem::resetSystem() {
-  active_ = true;
-  elapsed_ = 0;
-  emitCounter_ = 0;
-  particles_.clear();
-}
-
-float ParticleSystem::rnd(float variance) {
-  // Uniform in [-1, 1), computed by hand so every standard library draws the same sequence.
-  rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
-  uint64_t old = rng_;
-  auto xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
-  auto rot = uint32_t(old >> 59u);
-  uint32_t bits = (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-  double u = double(bits) / 4294967296.0;
-  return variance * float(u * 2 - 1);
-}
-
-void ParticleSystem::emit() {
-  Particle p{};
-  const ParticleDescription& d = desc_;
-  p.life = std::max(0.0f, d.lifespan + rnd(d.lifespanVariance));
-  p.pos = Vec2(rnd(d.sourcePositionVariance.x), rnd(d.sourcePositionVariance.y));
-  switch (positionType_) {
-    case PositionType::Free:
-      p.startPos = nodeToWorldTransform().apply(Vec2(0, 0));
-      break;
-    case PositionType::Relative:
-      p.startPos = getPosition();
-      break;
-    case PositionType::Grouped:
-      break;
-  }
-  float a = (d.angle + rnd(d.angleVariance)) * std::numbers::pi_v<float> / 180.0f;
-  float speed = d.speed + rnd(d.speedVariance);
-  p.dir = Vec2(std::cos(a) * speed, std::sin(a) * speed);
-
-  float inv = p.life > 0 ? 1.0f / p.life : 0.0f;
-  auto vary = [this](const Color4F& c, const Color4F& v) {
-    return Color4F{clamp01(c.r + rnd(v.r)), clamp01(c.g + rnd(v.g)), clamp01(c.b + rnd(v.b)),
-                   clamp01(c.a + rnd(v.a))};
-  };
-  p.color = vary(d.startColor, d.startColorVariance);
-  Color4F end = vary(d.endColor, d.endColorVariance);
-  p.deltaColor = Color4F{(end.r - p.color.r) * inv, (end.g - p.color.g) * inv,
-                         (end.b - p.color.b) * inv, (end.a - p.color.a) * inv};
-
-  p.size = std::max(0.0f, d.startSize + rnd(d.startSizeVariance));
-  float endSize = d.endSize == -1 ? p.size : std::max(0.0f, d.endSize + rnd(d.endSizeVariance));
-  p.deltaSize = (endSize - p.size) * inv;
-
-  p.rotation = d.startSpin + rnd(d.startSpinVariance);
-  float endSpin = d.endSpin + rnd(d.endSpinVariance);
-  p.deltaRotation = (endSpin - p.rotation) * inv;
-  particles_.push_back(p);
+  settleDrawn();
+  if (emitter_) emitter_->reset();
 }
 
 void ParticleSystem::update(float dt) {
-  if (dt < 0 || !std::isfinite(dt)) return;
-  const ParticleDescription& d = desc_;
-  const size_t cap = size_t(std::max(0, d.maxParticles));
-
-  if (active_) {
-    // Emit only for the part of this step that lies within the duration.
-    float emitTime = dt;
-    if (d.duration >= 0) emitTime = std::max(0.0f, std::min(dt, d.duration - elapsed_));
-    if (d.emissionRate > 0 && particles_.size() < cap) {
-      emitCounter_ += emitTime;
-      float every = 1.0f / d.emissionRate;
-      // A little slack, so frame steps that add up to a whole interval emit on time.
-      const float due = every * (1 - 1e-4f);
-      while (particles_.size() < cap && emitCounter_ >= due) {
-        emit();
-        emitCounter_ -= every;
-      }
-      // A full system does not save up a burst for when places free.
-      if (particles_.size() >= cap) emitCounter_ = 0;
+  if (dt < 0 || !std::isfinite(dt) || !emitter_) return;
+  settleDrawn();
+  emitter_->emit(*pool_, desc_, dt, [this] {
+    switch (positionType_) {
+      case PositionType::Free:
+        return nodeToWorldTransform().apply(Vec2(0, 0));
+      case PositionType::Relative:
+        return getPosition();
+      case PositionType::Grouped:
+        break;
     }
-    elapsed_ += dt;
-    if (d.duration >= 0 && elapsed_ >= d.duration) stopSystem();
+    return Vec2();
+  });
+  if (emitter_->count() > 0) {
+    pool_->age(dt);
+    emitter_->sweep(*pool_);
+    pool_->move(desc_, dt);
   }
 
-  for (size_t i = 0; i < particles_.size();) {
-    Particle& p = particles_[i];
-    p.life -= dt;
-    if (p.life <= 0) {
-      particles_[i] = particles_.back();
-      particles_.pop_back();
-      continue;
-    }
-    p.dir += d.gravity * dt;
-    p.pos += p.dir * dt;
-    p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
-    p.color.g = clamp01(p.color.g + p.deltaColor.g * dt);
-    p.color.b = clamp01(p.color.b + p.deltaColor.b * dt);
-    p.color.a = clamp01(p.color.a + p.deltaColor.a * dt);
-    p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-    p.rotation += p.deltaRotation * dt;
-    ++i;
-  }
-
-  if (!active_ && particles_.empty() && autoRemove_ && getParent()) {
+  if (!emitter_->active() && emitter_->count() == 0 && autoRemove_ && getParent()) {
     // Kept alive to the end of the frame: this runs inside the node's own timer.
     retain();
     autorelease();
@@ -328,51 +622,36 @@ void ParticleSystem::update(float dt) {
 
 // All the system's particles in one command: a quad each, in the order they are kept.
 void ParticleSystem::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) {
-  if (particles_.empty()) return;
+  if (getParticleCount() == 0) return;
+  // The last frame's quads are free again once nobody holds them: no allocation a frame.
+  settleDrawn();
+  if (!drawn_) {
+    drawn_ = std::make_shared<ParticleQuads>();
+    drawn_->system = this;
+  }
+  ParticleQuads& q = *drawn_;
+  q.ask(nodeToWorld, opacity);
+  q.tint = getColor();
   // Free and relative particles stay where they were emitted: undo the emitter's (or its
   // parent's) movement since then.
-  Vec2 origin = nodeToWorld.apply(Vec2(0, 0));
-  Affine parentToWorld;
-  if (positionType_ == PositionType::Relative)
-    parentToWorld = nodeToWorld * nodeToParentTransform().inverse();
-  static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
-  static const Vec2 uvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
-  const Color3B tint = getColor();
-  // Last frame's buffer is free again once its frame has been drawn: no allocation a frame.
-  if (!quads_ || quads_.use_count() > 1) quads_ = std::make_shared<std::vector<Vertex>>();
-  std::vector<Vertex>& v = *quads_;
-  v.resize(particles_.size() * 6);
-  Vertex* out = v.data();
-  for (const Particle& p : particles_) {
-    Vec2 offset;
-    if (positionType_ == PositionType::Free) {
-      offset = p.startPos - origin;
-    } else if (positionType_ == PositionType::Relative) {
-      offset = parentToWorld.apply(p.startPos) - parentToWorld.apply(getPosition());
-    }
-    // The square's half sides along its own axes, in the world.
-    float half = p.size / 2;
-    Vec2 ex(half, 0), ey(0, half);
-    if (p.rotation != 0) {
-      float r = -p.rotation * std::numbers::pi_v<float> / 180.0f;  // clockwise, like nodes
-      float c = std::cos(r), s = std::sin(r);
-      ex = Vec2(half * c, half * s);
-      ey = Vec2(-half * s, half * c);
-    }
-    Vec2 centre = nodeToWorld.apply(p.pos) + offset;
-    Vec2 wx(nodeToWorld.a * ex.x + nodeToWorld.c * ex.y,
-            nodeToWorld.b * ex.x + nodeToWorld.d * ex.y);
-    Vec2 wy(nodeToWorld.a * ey.x + nodeToWorld.c * ey.y,
-            nodeToWorld.b * ey.x + nodeToWorld.d * ey.y);
-    const Vec2 corners[4] = {centre - wx - wy, centre + wx - wy, centre + wx + wy,
-                             centre - wx + wy};
-    Color4B color{
-        uint8_t(toByte(p.color.r) * tint.r / 255), uint8_t(toByte(p.color.g) * tint.g / 255),
-        uint8_t(toByte(p.color.b) * tint.b / 255), uint8_t(toByte(p.color.a) * opacity / 255)};
-    for (int i : kOrder) *out++ = Vertex{corners[i], uvs[i], color};
-  }
-  ctx.addKeptTriangles(texture_.get(), quads_, desc_.blendAdditive);
+  q.origin = nodeToWorld.apply(Vec2(0, 0));
+  q.position = getPosition();
+  q.parentToWorld = positionType_ == PositionType::Relative
+                        ? nodeToWorld * nodeToParentTransform().inverse()
+                        : Affine{};
+  ctx.addLazyTriangles(texture_.get(), drawn_, desc_.blendAdditive);
 }
+
+// ---- Bursts ----
+
+struct ParticleBursts::Burst {
+  Vec2 position, scale;
+  ParticleEmitter emitter;
+};
+
+ParticleBursts::ParticleBursts() { setAnchorPoint(Vec2(0, 0)); }
+
+ParticleBursts::~ParticleBursts() { settleDrawn(); }
 
 ParticleBursts* ParticleBursts::create(const std::string& plistFile) {
   auto d = ParticleDescription::load(plistFile);
@@ -380,22 +659,36 @@ ParticleBursts* ParticleBursts::create(const std::string& plistFile) {
   auto* b = new ParticleBursts();
   b->desc_ = *d;
   b->file_ = plistFile;
+  b->texture_ = TextureCache::getInstance().addImage(d->texture);
+  b->pool_ = std::make_unique<ParticlePool>(*d, true);
   b->autorelease();
   return b;
 }
 
+void ParticleBursts::settleDrawn() {
+  if (drawn_ && drawn_.use_count() > 1) {
+    drawn_->settle();
+    drawn_.reset();
+  }
+}
+
 void ParticleBursts::add(Vec2 position, Vec2 scale) {
-  // Made as the system would be made, so it takes the same place in the emitters' seeds.
-  RefPtr<ParticleSystem> s(ParticleSystem::create(desc_));
-  s->setPositionType(ParticleSystem::PositionType::Grouped);
-  s->setScale(scale.x, scale.y);
-  s->setPosition(position);
-  bursts_.push_back(std::move(s));
+  settleDrawn();
+  // Its seed is the one a system made now would take.
+  bursts_.push_back(Burst{position, scale, ParticleEmitter(*pool_)});
+}
+
+size_t ParticleBursts::getBurstCount() const { return bursts_.size(); }
+
+std::vector<Vec2> ParticleBursts::getBurstPositions() const {
+  std::vector<Vec2> out;
+  for (const Burst& b : bursts_) out.push_back(b.position);
+  return out;
 }
 
 size_t ParticleBursts::getParticleCount() const {
   size_t n = 0;
-  for (const auto& b : bursts_) n += b->getParticleCount();
+  for (const Burst& b : bursts_) n += b.emitter.count();
   return n;
 }
 
@@ -406,19 +699,54 @@ void ParticleBursts::onEnter() {
 }
 
 void ParticleBursts::update(float dt) {
-  for (const auto& b : bursts_) b->update(dt);
-  std::erase_if(bursts_, [](const RefPtr<ParticleSystem>& b) {
-    return !b->isActive() && b->getParticleCount() == 0;
+  if (dt < 0 || !std::isfinite(dt)) return;
+  settleDrawn();
+  // Each burst steps as its own system would: emits, then its particles age, the dead leave and
+  // the rest move (all bursts' together).
+  for (Burst& b : bursts_) b.emitter.emit(*pool_, desc_, dt, [] { return Vec2(); });
+  pool_->age(dt);
+  for (Burst& b : bursts_) b.emitter.sweep(*pool_);
+  pool_->move(desc_, dt);
+  std::erase_if(bursts_, [this](const Burst& b) {
+    if (b.emitter.active() || b.emitter.count() != 0) return false;
+    pool_->freeSlot(b.emitter.slot());
+    return true;
   });
 }
 
-// Each burst as its own node would be drawn: placed in this node's parent (this node sits at its
-// origin), at full strength of the parent's opacity.
+// Every burst in one command, as its own node would be drawn: placed in this node's parent
+// (this node sits at its origin), at full strength of the parent's opacity.
 void ParticleBursts::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) {
-  for (const auto& b : bursts_) {
-    if (!b->isVisible()) continue;
-    b->draw(ctx, nodeToWorld * b->nodeToParentTransform(),
-            uint8_t((unsigned(b->getOpacity()) * opacity + 127) / 255));
+  if (getParticleCount() == 0) return;
+  settleDrawn();
+  if (!drawn_) {
+    drawn_ = std::make_shared<ParticleQuads>();
+    drawn_->bursts = this;
+  }
+  drawn_->ask(nodeToWorld, opacity);
+  ctx.addLazyTriangles(texture_.get(), drawn_, desc_.blendAdditive);
+}
+
+void ParticleQuads::build(std::vector<Vertex>& out) {
+  if (system && system->emitter_) {
+    system->emitter_->appendQuads(*system->pool_, out, world_, tint, opacity_,
+                                  system->positionType_, origin, parentToWorld, position);
+  } else if (bursts) {
+    // A burst's own opacity and tint were full, and its place a plain move and scale.
+    auto shown = uint8_t((255u * opacity_ + 127) / 255);
+    for (const ParticleBursts::Burst& b : bursts->bursts_) {
+      Vec2 ap(0, 0);
+      Affine placed{b.scale.x,
+                    0,
+                    0,
+                    b.scale.y,
+                    b.scale.x * -ap.x + b.position.x,
+                    b.scale.y * -ap.y + b.position.y};
+      Affine world = world_ * placed;
+      b.emitter.appendQuads(*bursts->pool_, out, world, Color3B{}, shown,
+                            ParticleSystem::PositionType::Grouped, world.apply(Vec2(0, 0)),
+                            Affine{}, Vec2());
+    }
   }
 }
 

@@ -30,6 +30,12 @@ void RenderContext::addKeptTriangles(Texture2D* tex,
   commands_.back().kept = std::move(vertices);
 }
 
+void RenderContext::addLazyTriangles(Texture2D* tex, std::shared_ptr<LazyTriangles> triangles,
+                                     bool additive) {
+  addTriangles(tex, {}, additive);
+  commands_.back().lazy = std::move(triangles);
+}
+
 // Every code point advances 0.6 of the size and a line is 1.2 sizes high; lines break at '\n'
 // and the widest line sets the width. Deterministic, so tests never depend on installed fonts.
 Size FixedTextBackend::measure(const std::string& utf8, const std::string&, float size) {

@@ -243,9 +243,9 @@ TEST_F(DrawingTest, ClipInsideAScissorStaysInsideIt) {
   root->addChild(clip);
   RenderContext ctx;
   ctx.add(DrawCommand{
-      DrawCommand::Kind::ScissorBegin, nullptr, {}, false, false, 1, Rect(0, 0, 100, 200), {}});
+      DrawCommand::Kind::ScissorBegin, nullptr, {}, false, false, 1, Rect(0, 0, 100, 200), {}, {}});
   pe::visitNode(*root, ctx, Affine{}, 255);
-  ctx.add(DrawCommand{DrawCommand::Kind::ScissorEnd, nullptr, {}, false, false, 1, Rect(), {}});
+  ctx.add(DrawCommand{DrawCommand::Kind::ScissorEnd, nullptr, {}, false, false, 1, Rect(), {}, {}});
   Picture p = drawCommands(ctx.commands(), 256, 256);
   EXPECT_EQ(p.at(90, 100).r, 255);  // inside the dot and the scissor
   EXPECT_EQ(p.at(110, 100).a, 0);   // inside the dot, outside the scissor

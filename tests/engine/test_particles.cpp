@@ -418,4 +418,54 @@ TEST_F(ParticleTest, BurstsDrawWhatASystemAtEachPlaceWouldDraw) {
   EXPECT_EQ(parent->getChildrenCount(), 1u);  // the bursts' node stays for the next rub
 }
 
+// A frame's quads are built only when read: a frame kept and read after its particles moved on,
+// or after its nodes have gone, still shows what that frame drew (the same run read at once).
+TEST_F(ParticleTest, AFrameReadLaterShowsItsOwnParticles) {
+  using Frames = std::vector<std::vector<pe::Vertex>>;
+  auto flat = [](const std::vector<pe::DrawCommand>& commands) {
+    std::vector<pe::Vertex> out;
+    for (const auto& cmd : commands)
+      for (const pe::Vertex& v : cmd.triangles()) out.push_back(v);
+    return out;
+  };
+  auto run = [&](bool readLater) {
+    pe::restartParticleSeeds();
+    pe::Scene* scene = pe::Scene::create();
+    pe::Director::getInstance().replaceScene(scene);
+    rt_.frames(1);
+    auto* bursts = pe::ParticleBursts::create("particle_sparkle.plist");
+    ParticleSystem* system = ParticleSystem::create("particle_sparkle.plist");
+    scene->addChild(bursts);
+    scene->addChild(system);
+    Frames frames;
+    std::vector<std::vector<pe::DrawCommand>> kept;
+    for (int f = 0; f < 20; ++f) {
+      bursts->add(pe::Vec2(100 + 5.0f * float(f), 200), pe::Vec2(1, 1));
+      rt_.frames(1);
+      if (readLater) {
+        kept.push_back(pe::backend::lastFrameCommands());
+      } else {
+        frames.push_back(flat(pe::backend::lastFrameCommands()));
+      }
+    }
+    if (readLater) {
+      scene->removeAllChildren();  // the nodes go before the last frames are read
+      pe::drainAutoreleasePool();
+      for (const auto& commands : kept) frames.push_back(flat(commands));
+    }
+    return frames;
+  };
+  Frames atOnce = run(false), later = run(true);
+  ASSERT_EQ(atOnce.size(), later.size());
+  for (size_t f = 0; f < atOnce.size(); ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_EQ(atOnce[f].size(), later[f].size());
+    EXPECT_GT(atOnce[f].size(), 0u);
+    for (size_t i = 0; i < atOnce[f].size(); ++i) {
+      const pe::Vertex &a = atOnce[f][i], &b = later[f][i];
+      ASSERT_TRUE(a.pos == b.pos && a.uv == b.uv && a.color == b.color) << "vertex " << i;
+    }
+  }
+}
+
 }  // namespace

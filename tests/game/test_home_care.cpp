@@ -35,11 +35,11 @@ class HomeCareTest : public HomeTest {
     frames(1);
   }
   int counter(int k) { return dustSpot(k)->getTag(); }
-  // The lathers playing, oldest first (each rub's, drawn together).
-  std::vector<pe::ParticleSystem*> latherList() {
-    std::vector<pe::ParticleSystem*> out;
+  // Where the lathers playing began, oldest first (each rub's, drawn together).
+  std::vector<pe::Vec2> latherList() {
+    std::vector<pe::Vec2> out;
     for (auto* bursts : nodesOf<pe::ParticleBursts>(home()))
-      for (const auto& b : bursts->getBursts()) out.push_back(b.get());
+      for (pe::Vec2 at : bursts->getBurstPositions()) out.push_back(at);
     return out;
   }
   int lathers() { return int(latherList().size()); }
@@ -202,7 +202,7 @@ TEST_F(HomeCareTest, EveryRubAddsALatherThatRemovesItselfWhenDone) {
   rubOver(spot);
   rubOver(spot);
   EXPECT_EQ(lathers(), 2);
-  EXPECT_EQ(latherList().back()->getPosition(), soap()->getPosition());  // newest
+  EXPECT_EQ(latherList().back(), soap()->getPosition());  // newest
 }
 
 // The routing steps do not exclude one another: a touch on a spot over the panda marks that spot

@@ -35,6 +35,9 @@ struct ParticleDescription {
 };
 
 class ParticleBursts;
+class ParticlePool;     // particles of emitters of one description (engine-internal)
+class ParticleEmitter;  // one emitter's state
+class ParticleQuads;    // a frame's quads, built when the frame is drawn or read
 
 class ParticleSystem : public Node {
  public:
@@ -43,6 +46,7 @@ class ParticleSystem : public Node {
   static ParticleSystem* create(const std::string& plistFile);  // null if the file is bad
   static ParticleSystem* create(const ParticleDescription& d);
   ParticleSystem();
+  ~ParticleSystem() override;
   const char* className() const override { return "ParticleSystem"; }
 
   void setPositionType(PositionType t) { positionType_ = t; }
@@ -54,8 +58,8 @@ class ParticleSystem : public Node {
   float getDuration() const { return desc_.duration; }
   void stopSystem();
   void resetSystem();
-  bool isActive() const { return active_; }
-  size_t getParticleCount() const { return particles_.size(); }
+  bool isActive() const;
+  size_t getParticleCount() const;
   const ParticleDescription& description() const { return desc_; }
 
   void onEnter() override;
@@ -64,39 +68,34 @@ class ParticleSystem : public Node {
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
  private:
-  struct Particle {
-    Vec2 pos, startPos, dir;
-    Color4F color, deltaColor;
-    float size, deltaSize, rotation, deltaRotation, life, radialAccel, tangentialAccel;
-  };
-  void emit();
-  float rnd(float variance);  // the engine's own generator; never the game's random source
+  friend class ParticleQuads;
+  // Builds a frame's quads that someone still holds before the particles change under them.
+  void settleDrawn();
   ParticleDescription desc_;
   RefPtr<Texture2D> texture_;
-  std::vector<Particle> particles_;
+  std::unique_ptr<ParticlePool> pool_;
+  std::unique_ptr<ParticleEmitter> emitter_;
   PositionType positionType_ = PositionType::Free;
-  bool autoRemove_ = false, active_ = true;
-  float elapsed_ = 0, emitCounter_ = 0;
-  uint64_t rng_;  // a small permuted congruential generator: cheap to start, one per system
-  std::shared_ptr<std::vector<Vertex>> quads_;  // the last frame's, refilled once it is free
-  friend class ParticleBursts;
+  bool autoRemove_ = false;
+  std::shared_ptr<ParticleQuads> drawn_;  // the last frame's, reused once nobody holds it
 };
 using ParticleSystemQuad = ParticleSystem;
 
 // Grouped systems of one description, each played once from a place of its own, stepped and
 // drawn by one node: pixel for pixel what a new self-removing system at each place would show,
 // without a node and a timer for each (the wash's lathers, one a rub). Bursts draw in the
-// order they began; this node stays at its parent's origin.
+// order they began, in one command; this node stays at its parent's origin.
 class ParticleBursts : public Node {
  public:
   static ParticleBursts* create(const std::string& plistFile);  // null if the file is bad
+  ~ParticleBursts() override;
   const char* className() const override { return "ParticleBursts"; }
   const std::string& file() const { return file_; }
   // A burst placed as a system of its own would be: at `position`, scaled by `scale`.
   void add(Vec2 position, Vec2 scale);
-  size_t getBurstCount() const { return bursts_.size(); }
-  // Each burst as the system it plays (its place, its particles), oldest first.
-  const std::vector<RefPtr<ParticleSystem>>& getBursts() const { return bursts_; }
+  size_t getBurstCount() const;
+  // Where each burst playing was placed, oldest first.
+  std::vector<Vec2> getBurstPositions() const;
   size_t getParticleCount() const;
   void onEnter() override;
 
@@ -104,11 +103,17 @@ class ParticleBursts : public Node {
   void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t opacity) override;
 
  private:
-  ParticleBursts() { setAnchorPoint(Vec2(0, 0)); }
+  friend class ParticleQuads;
+  struct Burst;
+  ParticleBursts();
   void update(float dt);
+  void settleDrawn();
   ParticleDescription desc_;
   std::string file_;
-  std::vector<RefPtr<ParticleSystem>> bursts_;
+  RefPtr<Texture2D> texture_;
+  std::unique_ptr<ParticlePool> pool_;
+  std::vector<Burst> bursts_;
+  std::shared_ptr<ParticleQuads> drawn_;
 };
 
 }  // namespace pe

@@ -19,6 +19,27 @@ struct Vertex {
   Color4B color;  // tint and opacity multiplied in
 };
 
+// Triangles a node builds only when the frame is drawn or read: a headless frame, which nobody
+// looks at, never pays for them. The node builds them itself before it changes what they show,
+// so they are always the triangles of the frame they were asked for in.
+class LazyTriangles {
+ public:
+  virtual ~LazyTriangles() = default;
+  const std::vector<Vertex>& get() {
+    if (!built_) {
+      vertices_.clear();
+      build(vertices_);
+      built_ = true;
+    }
+    return vertices_;
+  }
+
+ protected:
+  virtual void build(std::vector<Vertex>& out) = 0;
+  bool built_ = false;
+  std::vector<Vertex> vertices_;
+};
+
 struct DrawCommand {
   enum class Kind {
     Triangles,     // textured (or, with no texture, solid) triangles
@@ -37,13 +58,18 @@ struct DrawCommand {
   Rect scissor;                  // ScissorBegin
   // Geometry a node keeps from frame to frame, handed on instead of `vertices` without a copy.
   std::shared_ptr<const std::vector<Vertex>> kept;
+  // Geometry built when first read (`triangles()`), in place of both.
+  std::shared_ptr<LazyTriangles> lazy;
 
   // The triangles to draw, whichever way they came.
-  const std::vector<Vertex>& triangles() const { return kept ? *kept : vertices; }
-  // Vertices that may be changed: kept geometry is copied first.
+  const std::vector<Vertex>& triangles() const {
+    return lazy ? lazy->get() : kept ? *kept : vertices;
+  }
+  // Vertices that may be changed: kept or lazy geometry is copied first.
   std::vector<Vertex>& ownVertices() {
-    if (kept) {
-      vertices = *kept;
+    if (lazy || kept) {
+      vertices = triangles();
+      lazy.reset();
       kept.reset();
     }
     return vertices;
@@ -57,6 +83,8 @@ class RenderContext {
                bool additive = false);  // corners: bottom-left, bottom-right, top-right, top-left
   void addTriangles(Texture2D* tex, std::vector<Vertex> vertices, bool additive = false);
   void addKeptTriangles(Texture2D* tex, std::shared_ptr<const std::vector<Vertex>> vertices,
+                        bool additive = false);
+  void addLazyTriangles(Texture2D* tex, std::shared_ptr<LazyTriangles> triangles,
                         bool additive = false);
   void add(DrawCommand cmd) { commands_.push_back(std::move(cmd)); }
   const std::vector<DrawCommand>& commands() const { return commands_; }
