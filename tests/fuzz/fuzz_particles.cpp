@@ -2,6 +2,8 @@
 // running scene.
 #include "FuzzSupport.h"
 #include "engine/backend/base.h"
+#include "engine/backend/director.h"
+#include "engine/backend/render.h"
 #include "engine/engine.h"
 #include "headless/headless.h"
 
@@ -31,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(p != nullptr);
   p->setPosition(512, 384);
   pe::Director::getInstance().getRunningScene()->addChild(p);
-  rt.frames(30);
+  for (int f = 0; f < 30; ++f) {
+    rt.frames(1);
+    // Quads are built when a frame is read: read every one, as a window would draw it.
+    for (const pe::DrawCommand& c : pe::backend::lastFrameCommands())
+      FUZZ_CHECK(c.triangles().size() % 3 == 0);
+  }
   FUZZ_CHECK(int(p->getParticleCount()) <= std::max(0, d->maxParticles));
   p->removeFromParent();
   pe::drainAutoreleasePool();
