@@ -133,6 +133,8 @@ void Panda::openExpression(bool clearFlag) {
   // The reset's repeating timer would mark the panda ready midway, and a host's idle poll would
   // then cut the expression short; the reset at its end starts it again.
   unschedule(&Panda::ResetToNormal);
+  // The idle routine's talking would run on over the expression's own mouth.
+  lipsSprite->stopAllActions();
 }
 
 void Panda::closeExpression(float normalAfter, float idleAfter) {
@@ -446,8 +448,8 @@ void Panda::playDead() {
   openExpression();
   runEarWiggle();
   runNod(-10);
-  // The idle routine's talking and blinking would run on over the tongue and the shut lids.
-  for (Sprite* s : {lipsSprite, leftEyelid, rightEyelid}) s->stopAllActions();
+  // The idle routine's blinking would run on over the shut lids.
+  for (Sprite* lid : {leftEyelid, rightEyelid}) lid->stopAllActions();
   lipsSprite->setTexture("lips_5.png");
   runLegKick(true);
   runHandSwing();

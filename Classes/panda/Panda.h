@@ -66,7 +66,8 @@ class Panda : public pe::Layer {
   bool isReadyForIdle = false;
 
  private:
-  // Clears the flag and drops the pending reset and the repeating idle timer.
+  // Clears the flag, drops the pending reset and the repeating idle timer, and stops the mouth
+  // (the expression sets its own).
   void openExpression(bool clearFlag = true);
   // Asks for the reset and the idle restart once, after the expression's length.
   void closeExpression(float normalAfter, float idleAfter);

@@ -3,6 +3,9 @@
 // delay of each trick, the hint after a wrong answer, the recognizers it adds, and the way out.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "TricksFixture.h"
 #include "engine/backend/touch.h"
 #include "panda/Panda.h"
@@ -206,6 +209,44 @@ TEST_F(Playarea1Test, PlayDeadShowsTheTongueAndShutLidsUntilTheReset) {
   ASSERT_TRUE(a->pandaReady());
   EXPECT_EQ(panda->lipsSprite->getImageName(), "lips_4.png");
   EXPECT_FALSE(panda->leftEyelid->isVisible());
+}
+
+// The idle routine talks every second; an answer's expression owns the mouth from its start, at
+// whatever moment of the idle it comes.
+TEST_F(Playarea1Test, AnAnswersMouthIsItsOwnNotTheIdleTalking) {
+  struct Case {
+    const char* name;
+    int trick;
+    bool right;
+    std::set<std::string> mouth;  // the expression's own pictures
+  };
+  const Case cases[] = {
+      {"close eyes: the blink's tongue tip", 1, true, {"lips_6.png", "lips_1.png"}},
+      {"a wrong answer: the hurt look's 'oh'", 1, false, {"lips_1.png", "lips_2.png"}},
+      {"rotate: the open smile", 4, true, {"lips_4.png"}},
+  };
+  for (const Case& c : cases) {
+    for (int k = 0; k < 10; ++k) {  // the answer at each tenth of the idle's second
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(k));
+      Panda* panda = TricksProbe(open(c.trick)).panda;
+      wait(3 + 0.1 * k);
+      if (c.trick == 4) {
+        random().push(1);
+        runtime().down(530, 321);
+        frames(1);
+        runtime().up(530, 321);
+        frames(1);
+      } else {
+        c.right ? swipeLeft() : swipeRight();
+      }
+      std::set<std::string> shown;
+      for (int f = 0; f < 2.8 * 60; ++f) {
+        frames(1);
+        shown.insert(panda->lipsSprite->getImageName());
+      }
+      for (const std::string& picture : shown) EXPECT_TRUE(c.mouth.count(picture)) << picture;
+    }
+  }
 }
 
 // On a screen the first finger always moves a little before the second lands.
