@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "../reliability/SimProcess.h"
 #include "GamePlatformSide.h"
 #include "PlayRecorder.h"
+#include "SimProcess.h"
 #include "TestFolder.h"
 #include "app/GameApplication.h"
 #include "engine/backend/director.h"
