@@ -7,7 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
+#include <thread>
 
 #include "SlowDisk.h"
 #include "StoreFixture.h"
@@ -272,6 +274,35 @@ TEST_F(StoreTest, CloseWaitsForTheWriter) {
   ASSERT_TRUE(s.open(file_));
   EXPECT_EQ(s.getIntegerForKey("Coins"), 5);
   EXPECT_EQ(s.dump().size(), 6u);
+}
+
+// Quitting on a disk that hangs: close gives up on the writer after its wait and says so once,
+// instead of hanging the exit; the writer left behind still commits when the disk comes back.
+TEST_F(StoreTest, CloseGivesUpOnAWriterStuckOnAHungDiskAndSaysSo) {
+  SlowDisk disk;
+  {
+    StoreFile s;
+    ASSERT_TRUE(s.open(file_));
+    disk.hold();
+    s.setIntegerForKey("Coins", 7);
+    s.flush();
+    ASSERT_TRUE(disk.waitForHeldSync(kWriterWait)) << "the writer never reached the disk";
+    auto closing = std::async(std::launch::async, [&s] { s.close(std::chrono::milliseconds(50)); });
+    bool returned = closing.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) disk.release();  // so that the test ends
+    ASSERT_TRUE(returned) << "close waited for the hung disk";
+    ASSERT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
+    EXPECT_NE(logs_[0].find("its writer has not finished after 50 ms"), std::string::npos)
+        << logs_[0];
+    EXPECT_EQ(StoreFile::writersLeftRunning(), 1);
+  }
+  disk.release();
+  for (int k = 0; k < 1000 && StoreFile::writersLeftRunning() > 0; ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(StoreFile::writersLeftRunning(), 0) << "the writer left behind never ended";
+  StoreFile again;
+  ASSERT_TRUE(again.open(file_));
+  EXPECT_EQ(again.getIntegerForKey("Coins"), 7);
 }
 
 // Going to the background waits for the writer, at most a while, and says so when it gave up.

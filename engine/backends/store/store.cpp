@@ -31,6 +31,9 @@ namespace pe {
 
 namespace {
 
+// Writers that close() stopped waiting for (a disk that hangs) and that are still finishing.
+std::atomic<int> leftRunning{0};
+
 constexpr const char* kDefaultFile = "store.sqlite3";
 constexpr const char* kGenerationSuffix = "-generation";
 // Opening (at launch) waits out a passing lock; a commit retries a store another process holds
@@ -380,6 +383,8 @@ struct StoreFile::Impl {
   std::condition_variable cv;
   uint64_t served = 0;             // the newest ticket the writer has acted on
   std::vector<std::string> notes;  // the writer's log lines, said on the main thread
+  bool writerExited = false;       // its loop has ended
+  bool leftBehind = false;         // close() gave up waiting: the writer ends this state itself
 
   // ---- The writer's own ----
   Changes queue;            // what it has taken and not yet committed, laid over each other
@@ -712,7 +717,27 @@ struct StoreFile::Impl {
 
   void startWriter() {
     stopping.store(false);
-    thread = std::thread([this] { writerLoop(); });
+    writerExited = leftBehind = false;
+    thread = std::thread([this] {
+      writerLoop();
+      writerEnded();
+    });
+  }
+
+  // On the writer thread, its last step. A writer close() gave up on owns this state from then
+  // on: it closes the file and lets it go.
+  void writerEnded() {
+    std::unique_lock<std::mutex> lock(mu);
+    writerExited = true;
+    if (!leftBehind) {
+      lock.unlock();
+      cv.notify_all();
+      return;
+    }
+    lock.unlock();
+    closeDb();
+    delete this;
+    leftRunning.fetch_sub(1);
   }
 
   // On the main thread: gives the writer a batch and wakes it, without waiting for anything.
@@ -828,14 +853,26 @@ struct StoreFile::Impl {
     return true;
   }
 
-  void stopWriter() {
-    if (!thread.joinable()) return;
+  // Ends the writer once it has tried what waits; false when it has not ended within `bound`
+  // (a disk that hangs): it is then left to finish on its own, this state with it.
+  bool stopWriter(std::chrono::milliseconds bound) {
+    if (!thread.joinable()) return true;
     post({});  // one last try of what waits
     stopping.store(true);
     wakeups.fetch_add(1);
     wakeups.notify_one();
+    {
+      std::unique_lock<std::mutex> lock(mu);
+      if (!cv.wait_for(lock, bound, [this] { return writerExited; })) {
+        leftBehind = true;
+        leftRunning.fetch_add(1);
+        thread.detach();
+        return false;
+      }
+    }
     thread.join();
     queue.clear();
+    return true;
   }
 
   // Says on this thread what the writer had to say.
@@ -983,9 +1020,21 @@ bool StoreFile::open(const std::string& path) {
   return true;
 }
 
-void StoreFile::close() {
+void StoreFile::close(std::chrono::milliseconds writerWait) {
+  // A writer left to finish on its own owns its state: nothing of it is read after the wait.
+  const std::string path = impl_->path;
+  auto fresh = std::make_unique<Impl>();
+  fresh->waitEachFlush = impl_->waitEachFlush;
+  fresh->observer = impl_->observer;
+  impl_->sayNotes();
+  if (!impl_->stopWriter(writerWait)) {
+    (void)impl_.release();  // the writer lets it go when it ends
+    impl_ = std::move(fresh);
+    log("Store file %s: its writer has not finished after %lld ms; closing without it (the last "
+        "saves are not yet durable)",
+        path.c_str(), static_cast<long long>(writerWait.count()));
+  }
   Impl& s = *impl_;
-  s.stopWriter();
   s.sayNotes();
   s.closeDb();
   s.handed.clear();
@@ -1099,6 +1148,8 @@ void StoreFile::setWaitForEachFlush(bool wait) { impl_->waitEachFlush = wait; }
 uint64_t StoreFile::flushesHandedOver() const { return impl_->handedCount; }
 
 uint64_t StoreFile::flushesDone() const { return impl_->done.load(); }
+
+int StoreFile::writersLeftRunning() { return leftRunning.load(); }
 
 void StoreFile::setObserver(Observer o) { impl_->observer = std::move(o); }
 

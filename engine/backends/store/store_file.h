@@ -31,8 +31,11 @@ class StoreFile : public StoreBackend {
   // writable directory, opened on first use.
   bool open(const std::string& path);
   // Waits for the writer to finish the flushes handed over, then closes. Unflushed values are
-  // dropped, as a killed process would lose them.
-  void close();
+  // dropped, as a killed process would lose them. A writer that has not finished within
+  // `writerWait` (a disk that hangs) is left to finish on its own, with one log line.
+  void close(std::chrono::milliseconds writerWait = kStoreSettleWait);
+  // Writers left to finish on their own that are still running.
+  static int writersLeftRunning();
   const std::string& path() const;
 
   bool getBoolForKey(const std::string& key, bool dflt = false) override;
