@@ -6,7 +6,10 @@
 // every sprite also turns a degree a frame.
 //
 // Environment: PANDA_SPRITES_RENDERER (software, default, or an SDL render driver name such as
-// opengl), PANDA_SPRITES_ICON (default: testsprite2's). Counter fps: frames a second.
+// opengl), PANDA_SPRITES_ICON (default: testsprite2's), PANDA_SPRITES_FRAMES (frames a run, so
+// that a run draws as many frames as testsprite2 counted; default: as Google Benchmark
+// chooses). Counter fps: frames a second. Each frame also takes the window's events, as
+// testsprite2's does.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -106,6 +109,7 @@ void BM_Sprites(benchmark::State& state) {
       pe::RenderContext ctx;
       float angle = 0;
       for (auto _ : state) {
+        SDL_PumpEvents();
         angle += 1;
         for (Mover& m : movers) {
           m.x += m.dx;
@@ -133,6 +137,10 @@ BENCHMARK(BM_Sprites)
     ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
     ->ArgNames({"sprites", "turned"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      if (int frames = std::atoi(env("PANDA_SPRITES_FRAMES", "0")); frames > 0)
+        b->Iterations(frames);
+    });
 
 }  // namespace

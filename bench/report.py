@@ -76,29 +76,40 @@ if drawing:
     print(f"\nBusiest on software: {worst[1]}, {worst[0]:.2f} ms: {mark(worst[0] <= 4)}.")
 
 # ---- Sprites ----
-ours = {}
-for b in load_json("sprites"):
-    parts = dict(p.split(":") for p in b["name"].split("/")[1:3])
-    ours[(int(parts["sprites"]), parts["turned"] == "1")] = b.get("fps")
-theirs = {}
-path = os.path.join(out, "testsprite2.txt")
+# sprites.txt: "renderer count turned testsprite2's-fps frames" a row; ours in
+# sprites_RENDERER-COUNT-TURNED.json, two runs of those frames, the better.
+rows = {}
+path = os.path.join(out, "sprites.txt")
 if os.path.exists(path):
     for line in open(path):
         f = line.split()
-        if len(f) == 3:
-            theirs[(int(f[0]), f[1] == "geometry")] = float(f[2])
-if ours or theirs:
-    print("\n### Sprite throughput beside SDL's testsprite2 (software renderer, 1024×768)\n")
-    print("Frames a second, more is better. Turned: ours turn every sprite; testsprite2 cannot "
-          "turn them, so its geometry mode (`--use-rendergeometry mode2`, four triangles a "
-          "sprite) stands beside.\n")
-    print("| sprites | ours upright | testsprite2 | ours turned | testsprite2 geometry | budget |")
-    print("|---:|---:|---:|---:|---:|---|")
-    for n in sorted({k[0] for k in list(ours) + list(theirs)}):
-        a, b_ = ours.get((n, False)), theirs.get((n, False))
-        c, d = ours.get((n, True)), theirs.get((n, True))
-        ok = all(x is not None for x in (a, b_, c, d)) and a >= b_ and c >= d
-        print(f"| {n} | {fmt(a)} | {fmt(b_)} | {fmt(c)} | {fmt(d)} | {mark(ok)} |")
+        if len(f) != 5:
+            continue
+        renderer, n, turned = f[0], int(f[1]), f[2] == "1"
+        theirs = None if f[3] == "-" else float(f[3])
+        runs = load_json(f"sprites_{renderer}-{n}-{f[2]}")
+        fps = [b["fps"] for b in runs if "fps" in b and b.get("run_type") != "aggregate"]
+        rows[(renderer, n, turned)] = (max(fps) if fps else None, theirs, int(f[4]))
+for renderer, title in (("software", "software renderer"),
+                        ("opengl", "accelerated renderer: OpenGL, here Mesa's llvmpipe")):
+    if not any(k[0] == renderer for k in rows):
+        continue
+    print(f"\n### Sprite throughput beside SDL's testsprite2 ({title}, 1024×768)\n")
+    print("Frames a second, more is better, each side run in turn for the same number of frames "
+          "(testsprite2's in its better 5 s window; ours the better of two runs). Turned: ours "
+          "turn every sprite; testsprite2 cannot turn them, so its geometry mode "
+          "(`--use-rendergeometry mode2`, four triangles a sprite) stands beside.\n")
+    print("| sprites | ours upright | testsprite2 | ratio | ours turned | testsprite2 geometry "
+          "| ratio | budget |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---|")
+    for n in sorted({k[1] for k in rows if k[0] == renderer}):
+        cells, ok = [], True
+        for turned in (False, True):
+            a, b_, _ = rows.get((renderer, n, turned), (None, None, 0))
+            r = a / b_ if a is not None and b_ else None
+            ok = ok and r is not None and r >= 1.0
+            cells += [fmt(a), fmt(b_), fmt(r, 2)]
+        print(f"| {n} | " + " | ".join(cells) + f" | ≥ 1.0: {mark(ok)} |")
 
 # ---- Scaling ----
 scaling = load_json("scaling")

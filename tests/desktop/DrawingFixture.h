@@ -13,6 +13,26 @@
 #include "sdl/sdl_render.h"
 #include "sdl/sdl_text.h"
 
+// g++ says it checks for leaks by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define PANDA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PANDA_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(PANDA_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Allocations made while one of these lives are not reported as leaks (sanitizer builds).
+struct LeakCheckPause {
+#if defined(PANDA_LEAK_CHECKED)
+  LeakCheckPause() { __lsan_disable(); }
+  ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
+
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // top row first

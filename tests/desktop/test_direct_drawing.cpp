@@ -5,13 +5,16 @@
 // scaled, tinted, faded, flipped and added.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "DrawingFixture.h"
 #include "SceneQuery.h"
 #include "engine/backend/director.h"
 #include "engine/engine.h"
@@ -174,16 +177,39 @@ TEST_F(DirectDrawingTest, TheWashDrawsAsSdlDrawsIt) {
   EXPECT_TRUE(clipped) << "the dirt was never clipped: the wash did not start";
 }
 
+// A scene of pictures and the commands that draw it (the scene keeps their textures).
+struct Pictures {
+  pe::RefPtr<pe::Scene> scene{pe::Scene::create()};
+  std::vector<DrawCommand> commands;
+  void visit() {
+    pe::RenderContext ctx;
+    pe::visitNode(*scene, ctx, pe::Affine{}, 255);
+    commands = ctx.commands();
+  }
+  // The commands again inside a scissor that cuts through many of them.
+  std::vector<DrawCommand> scissored(pe::Rect box, size_t from) const {
+    std::vector<DrawCommand> out = commands;
+    DrawCommand begin;
+    begin.kind = DrawCommand::Kind::ScissorBegin;
+    begin.scissor = box;
+    DrawCommand end;
+    end.kind = DrawCommand::Kind::ScissorEnd;
+    out.insert(out.begin() + ptrdiff_t(from), begin);
+    out.push_back(end);
+    return out;
+  }
+};
+
 // Pictures at every angle and scale, at fractions of a pixel, tinted, faded, flipped and added,
-// over one another and partly off the edges, inside and outside a scissor.
-TEST_F(DirectDrawingTest, TurnedPicturesDrawAsSdlDrawsThem) {
+// over one another and partly off the edges.
+Pictures turnedPictures() {
   const char* files[] = {"bgMain.png", "soap.png", "particle_bubble.png", "trick-button.png"};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> unit(0, 1);
-  pe::RefPtr<pe::Scene> scene(pe::Scene::create());
+  Pictures p;
   for (int i = 0; i < 120; ++i) {
     pe::Sprite* s = pe::Sprite::create(files[i % 4]);
-    ASSERT_NE(s, nullptr) << files[i % 4];
+    if (!s) continue;
     s->setPosition(unit(rng) * 1100 - 40, unit(rng) * 840 - 40);
     s->setRotation(i % 5 == 0 ? float(90 * (i % 4)) : unit(rng) * 720 - 360);
     float scale = i % 4 == 0 ? 0.3f + unit(rng) * 0.4f : 0.2f + unit(rng) * 1.6f;
@@ -193,38 +219,26 @@ TEST_F(DirectDrawingTest, TurnedPicturesDrawAsSdlDrawsThem) {
     s->setFlipY(i % 11 == 0);
     if (i % 2) s->setColor(pe::Color3B{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
     if (i % 3 == 1) s->setOpacity(uint8_t(rng()));
-    scene->addChild(s, i % 9);
+    p.scene->addChild(s, i % 9);
   }
-  pe::RenderContext ctx;
-  pe::visitNode(*scene, ctx, pe::Affine{}, 255);
-  std::vector<DrawCommand> commands = ctx.commands();
-  for (size_t i = 0; i < commands.size(); i += 5) commands[i].additive = true;
-  EXPECT_EQ(compare(commands), "");
-  // The same inside a scissor that cuts through many of them.
-  DrawCommand begin;
-  begin.kind = DrawCommand::Kind::ScissorBegin;
-  begin.scissor = pe::Rect(137.5f, 93.25f, 611, 457);
-  DrawCommand end;
-  end.kind = DrawCommand::Kind::ScissorEnd;
-  commands.insert(commands.begin() + ptrdiff_t(commands.size() / 3), begin);
-  commands.push_back(end);
-  EXPECT_EQ(compare(commands), "");
+  p.visit();
+  for (size_t i = 0; i < p.commands.size(); i += 5) p.commands[i].additive = true;
+  return p;
 }
 
 // Upright pictures at their own size (whole pixels and fractions, partly off every edge) and
 // scaled, plain, tinted, faded and added, over one another and over opaque and half-clear
-// ground, inside and outside a scissor: what the back end copies itself.
-TEST_F(DirectDrawingTest, UprightPicturesDrawAsSdlDrawsThem) {
+// ground.
+Pictures uprightPictures() {
   const char* files[] = {
       "bgMain.png",          "soap.png",          "particle_bubble.png", "trick-button.png",
       "Charactershadow.png", "CloseSelected.png", "HiddenFruit3.png"};
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> unit(0, 1);
-  pe::RefPtr<pe::Scene> scene(pe::Scene::create());
+  Pictures p;
   for (int i = 0; i < 160; ++i) {
-    const char* file = files[i % 7];
-    pe::Sprite* s = pe::Sprite::create(file);
-    ASSERT_NE(s, nullptr) << file;
+    pe::Sprite* s = pe::Sprite::create(files[i % 7]);
+    if (!s) continue;
     if (i % 7 == 0) s->setScale(0.25f + unit(rng) * 0.5f);  // the ground, not everywhere
     float x = unit(rng) * 1160 - 70, y = unit(rng) * 900 - 70;
     if (i % 3 == 0) x = std::round(x), y = std::round(y);
@@ -232,21 +246,95 @@ TEST_F(DirectDrawingTest, UprightPicturesDrawAsSdlDrawsThem) {
     if (i % 4 == 1) s->setScale(0.3f + unit(rng) * 1.4f, 0.3f + unit(rng) * 1.4f);
     if (i % 5 == 2) s->setColor(pe::Color3B{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
     if (i % 6 == 3) s->setOpacity(uint8_t(rng()));
-    scene->addChild(s, i % 5);
+    p.scene->addChild(s, i % 5);
   }
-  pe::RenderContext ctx;
-  pe::visitNode(*scene, ctx, pe::Affine{}, 255);
-  std::vector<DrawCommand> commands = ctx.commands();
-  for (size_t i = 3; i < commands.size(); i += 11) commands[i].additive = true;
-  EXPECT_EQ(compare(commands), "");
-  DrawCommand begin;
-  begin.kind = DrawCommand::Kind::ScissorBegin;
-  begin.scissor = pe::Rect(201.75f, 64.5f, 487, 533);
-  DrawCommand end;
-  end.kind = DrawCommand::Kind::ScissorEnd;
-  commands.insert(commands.begin() + ptrdiff_t(commands.size() / 4), begin);
-  commands.push_back(end);
-  EXPECT_EQ(compare(commands), "");
+  p.visit();
+  for (size_t i = 3; i < p.commands.size(); i += 11) p.commands[i].additive = true;
+  return p;
+}
+
+// A picture with wide clear margins round a hard-edged square, turned and scaled over a ground:
+// what a cut that left out a texel too many would show.
+Pictures hardEdges() {
+  std::vector<uint8_t> px(40 * 40 * 4, 0);
+  for (int y = 12; y < 28; ++y)
+    for (int x = 12; x < 28; ++x) {
+      uint8_t* p = &px[size_t(y * 40 + x) * 4];
+      p[0] = uint8_t(x * 9), p[1] = uint8_t(y * 9), p[2] = 200, p[3] = 255;
+    }
+  pe::RefPtr<pe::Texture2D> square(pe::Texture2D::createFromPixels(40, 40, std::move(px)));
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(0, 1);
+  Pictures p;
+  pe::Sprite* ground = pe::Sprite::create("bgMain.png");
+  if (ground) ground->setPosition(512, 384);
+  if (ground) p.scene->addChild(ground);
+  for (int i = 0; i < 60; ++i) {
+    pe::Sprite* s = pe::Sprite::createWithTexture(square.get());
+    s->setPosition(unit(rng) * 1024, unit(rng) * 768);
+    if (i % 3) s->setRotation(unit(rng) * 360);
+    s->setScale(0.5f + unit(rng) * 4);
+    p.scene->addChild(s);
+  }
+  p.visit();
+  return p;
+}
+
+TEST_F(DirectDrawingTest, TurnedPicturesDrawAsSdlDrawsThem) {
+  Pictures p = turnedPictures();
+  ASSERT_EQ(p.commands.size(), 120u);
+  EXPECT_EQ(compare(p.commands), "");
+  EXPECT_EQ(compare(p.scissored(pe::Rect(137.5f, 93.25f, 611, 457), p.commands.size() / 3)), "");
+}
+
+// What the back end copies itself, inside and outside a scissor.
+TEST_F(DirectDrawingTest, UprightPicturesDrawAsSdlDrawsThem) {
+  Pictures p = uprightPictures();
+  ASSERT_EQ(p.commands.size(), 160u);
+  EXPECT_EQ(compare(p.commands), "");
+  EXPECT_EQ(compare(p.scissored(pe::Rect(201.75f, 64.5f, 487, 533), p.commands.size() / 4)), "");
+}
+
+// On a GPU renderer (where there is one) quads are cut to what their pictures show: the same
+// picture as the whole quads.
+TEST_F(DirectDrawingTest, AGpuRendererDrawsCutQuadsAsWholeOnes) {
+  [[maybe_unused]] LeakCheckPause pause;  // the GPU driver keeps memory of its own
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("cut quads", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* r =
+      w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+        : nullptr;
+  if (!r) {
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no GPU renderer";
+  }
+  {
+    SdlRenderBackend gpu(r);
+    for (Pictures p : {turnedPictures(), uprightPictures(), hardEdges()}) {
+      std::vector<uint8_t> whole, cut;
+      gpu.setDirectDrawing(false);
+      ASSERT_TRUE(gpu.renderToPixels(p.commands, 1024, 768, whole));
+      gpu.setDirectDrawing(true);
+      ASSERT_TRUE(gpu.renderToPixels(p.commands, 1024, 768, cut));
+      // The GPU interpolates the cut quads' texture coordinates from other corners: its
+      // rounding may tip a handful of pixels by a level or two, nothing a child could see.
+      ASSERT_EQ(whole.size(), cut.size());
+      size_t off = 0;
+      int most = 0;
+      for (size_t i = 0; i < whole.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 4; ++k) d = std::max(d, std::abs(whole[i + k] - cut[i + k]));
+        off += d > 0;
+        most = std::max(most, d);
+      }
+      EXPECT_LE(off, whole.size() / 4 / 5000) << "pixels off, of " << whole.size() / 4;
+      EXPECT_LE(most, 2);
+    }
+  }
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -7,18 +7,6 @@
 #include <filesystem>
 #include <optional>
 
-// g++ says it checks for leaks by a macro, clang by a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-#define PANDA_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PANDA_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(PANDA_LEAK_CHECKED)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "DrawingFixture.h"
 #include "TestFolder.h"
 #include "engine/backend/director.h"
@@ -101,14 +89,6 @@ Scene* referenceScene() {
   scene->addChild(clip);
   return scene;
 }
-
-// Allocations made while one of these lives are not reported as leaks (sanitizer builds).
-struct LeakCheckPause {
-#if defined(PANDA_LEAK_CHECKED)
-  LeakCheckPause() { __lsan_disable(); }
-  ~LeakCheckPause() { __lsan_enable(); }
-#endif
-};
 
 // The committed reference picture within a small tolerance: at most 0.5 % of the pixels off by
 // more than 8 in a channel. A failing picture is left in the test's own folder.

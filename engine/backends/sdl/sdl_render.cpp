@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/backend/command_walk.h"
 #include "engine/backend/png.h"
@@ -34,6 +35,9 @@ struct SdlRenderBackend::Uploaded : Texture2D::BackendData {
   // triangles drawn straight into the frame; null elsewhere.
   PixelRows pixels;
   RowSpans spans;  // of `pixels`: what an upright copy skips, copies and blends
+  // On a GPU renderer: the texture coordinates (u0, v0, u1, v1) of the part of the picture that
+  // shows (any alpha) and one texel round it; quads are cut to it. Unset: the whole picture.
+  std::optional<std::array<float, 4>> shown;
   // Scaled copies as the software renderer stretches them (by source and size): it blends
   // a stretched picture of their size.
   SDL_Surface* surface = nullptr;  // over `pixels`
@@ -119,6 +123,31 @@ SdlRenderBackend::~SdlRenderBackend() {
   if (ownSurface_) SDL_FreeSurface(ownSurface_);
 }
 
+namespace {
+
+// The texture coordinates of a picture's pixels with any alpha and the texel beyond them (which
+// linear filtering reaches), when that leaves out a tenth of the picture or more.
+std::optional<std::array<float, 4>> shownPart(const uint32_t* px, int w, int h) {
+  int x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = px + ptrdiff_t(y) * w;
+    int first = 0, last = w;
+    while (first < w && row[first] >> 24 == 0) ++first;
+    if (first == w) continue;
+    while (row[last - 1] >> 24 == 0) --last;
+    x0 = std::min(x0, first), x1 = std::max(x1, last);
+    y0 = std::min(y0, y), y1 = y + 1;
+  }
+  if (x0 >= x1) return std::nullopt;  // nothing shows: drawn as it is
+  x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+  x1 = std::min(w, x1 + 1), y1 = std::min(h, y1 + 1);
+  if (double(x1 - x0) * double(y1 - y0) > 0.9 * double(w) * double(h)) return std::nullopt;
+  return std::array<float, 4>{float(x0) / float(w), float(y0) / float(h), float(x1) / float(w),
+                              float(y1) / float(h)};
+}
+
+}  // namespace
+
 SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
   if (Uploaded* u = backend::uploadedFor<Uploaded>(tex, this)) return u;
   int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
@@ -153,6 +182,7 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto u = std::make_unique<Uploaded>();
   u->tex = t;
+  if (!software_) u->shown = shownPart(padded.data(), pw, ph);
   void* shown = nullptr;
   int pitch = 0;
   if (software_ && SDL_LockTexture(t, nullptr, &shown, &pitch) == 0) {
@@ -511,6 +541,64 @@ bool asRect(const SDL_Vertex* v, size_t n, int tw, int th, RectCopy& out) {
   return true;
 }
 
+// A quad in the core's order (corners 0 1 2, 0 2 3), a parallelogram of one colour with the
+// picture's axes along its edges, cut to `box` (texture coordinates u0, v0, u1, v1): the same
+// pixels, fewer fragments for the GPU to shade (those cut off would have blended nothing). A
+// quad that shows nothing of it becomes a point; any other quad is left as it is.
+void trimQuad(SDL_Vertex* v, const std::array<float, 4>& box) {
+  auto same = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return std::memcmp(&a, &b, sizeof(SDL_Vertex)) == 0;
+  };
+  if (!same(v[0], v[3]) || !same(v[2], v[4])) return;
+  for (int k : {1, 2, 5})
+    if (std::memcmp(&v[k].color, &v[0].color, sizeof(SDL_Color)) != 0) return;
+  const SDL_Vertex c[4] = {v[0], v[1], v[2], v[5]};
+  auto tc = [&](int k, bool u) { return u ? c[k].tex_coord.x : c[k].tex_coord.y; };
+  // Along edge 0-1 one coordinate changes (`uFirst`: u), along 0-3 the other.
+  bool uFirst;
+  if (tc(0, false) == tc(1, false) && tc(1, true) == tc(2, true) && tc(2, false) == tc(3, false) &&
+      tc(3, true) == tc(0, true))
+    uFirst = true;
+  else if (tc(0, true) == tc(1, true) && tc(1, false) == tc(2, false) &&
+           tc(2, true) == tc(3, true) && tc(3, false) == tc(0, false))
+    uFirst = false;
+  else
+    return;
+  const float ax = c[1].position.x - c[0].position.x, ay = c[1].position.y - c[0].position.y;
+  const float bx = c[3].position.x - c[0].position.x, by = c[3].position.y - c[0].position.y;
+  const float ex = c[0].position.x + c[2].position.x - c[1].position.x - c[3].position.x;
+  const float ey = c[0].position.y + c[2].position.y - c[1].position.y - c[3].position.y;
+  if (std::fabs(ex) > 1e-3f || std::fabs(ey) > 1e-3f) return;  // not a parallelogram
+  // Each axis: the part of [k0, k1] inside [lo, hi], as fractions of the edge.
+  struct Cut {
+    float s0, s1, k0, k1;
+  };
+  auto cut = [](float k0, float k1, float lo, float hi) {
+    float n0 = k0 < k1 ? std::max(k0, lo) : std::min(k0, hi);
+    float n1 = k0 < k1 ? std::min(k1, hi) : std::max(k1, lo);
+    return Cut{(n0 - k0) / (k1 - k0), (n1 - k0) / (k1 - k0), n0, n1};
+  };
+  const float a0 = tc(0, uFirst), a1 = tc(1, uFirst), b0 = tc(0, !uFirst), b1 = tc(3, !uFirst);
+  if (a0 == a1 || b0 == b1) return;
+  const Cut ca = uFirst ? cut(a0, a1, box[0], box[2]) : cut(a0, a1, box[1], box[3]);
+  const Cut cb = uFirst ? cut(b0, b1, box[1], box[3]) : cut(b0, b1, box[0], box[2]);
+  if (!(ca.s0 < ca.s1 && cb.s0 < cb.s1)) {
+    for (int k = 1; k < 6; ++k) v[k] = v[0];  // nothing of it shows
+    return;
+  }
+  if (ca.s0 == 0 && ca.s1 == 1 && cb.s0 == 0 && cb.s1 == 1) return;
+  auto corner = [&](float s, float t, float ka, float kb) {
+    SDL_Vertex out = c[0];
+    out.position = SDL_FPoint{c[0].position.x + s * ax + t * bx, c[0].position.y + s * ay + t * by};
+    out.tex_coord = uFirst ? SDL_FPoint{ka, kb} : SDL_FPoint{kb, ka};
+    return out;
+  };
+  v[0] = v[3] = corner(ca.s0, cb.s0, ca.k0, cb.k0);
+  v[1] = corner(ca.s1, cb.s0, ca.k1, cb.k0);
+  v[2] = v[4] = corner(ca.s1, cb.s1, ca.k1, cb.k1);
+  v[5] = corner(ca.s0, cb.s1, ca.k0, cb.k1);
+}
+
 bool shows(const RectCopy& c) { return c.dst.w > 0 && c.dst.h > 0 && c.src.w > 0 && c.src.h > 0; }
 
 // Such a quad copied by SDL (exact, and several times faster than filling triangles); false when
@@ -635,6 +723,8 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
       batch.insert(batch.end(), from, from + count);
     };
     if (!software_) {
+      if (direct_ && up && up->shown && n % 6 == 0)
+        for (size_t q = 0; q < n; q += 6) trimQuad(&verts[q], *up->shown);
       batchUp(verts.data(), n);
       return;
     }

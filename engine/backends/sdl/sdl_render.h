@@ -49,7 +49,8 @@ class SdlRenderBackend : public RenderBackend {
   // Per-texture GPU data lives in the textures; this many are held now.
   size_t textureCount() const { return live_.size(); }
   // Off: every triangle goes through SDL_RenderGeometry, frames with a clipping node through a
-  // texture of their own (what the direct path must match pixel for pixel). On by default.
+  // texture of their own, and on a GPU renderer every quad is drawn whole (what the direct path
+  // must match pixel for pixel). On by default.
   void setDirectDrawing(bool on) { direct_ = on; }
 
  private:
