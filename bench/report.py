@@ -234,8 +234,11 @@ web = json.load(open(path)) if os.path.exists(path) and os.path.getsize(path) el
 if web:
     print("\n### The web page in headless chromium (software GL), beside the desktop build\n")
     print("Chromium pinned to the same CPUs, its WebGL drawn by SwiftShader on the CPU; the page "
-          "served from this machine. Frame logic in a row: 1200 frames with nothing drawn, as the "
-          "headless benchmarks above time it.\n")
+          "served from this machine. Frame logic in a row: frames with nothing drawn, as the "
+          "headless benchmarks above time them (at rest 1200 after 600 to warm up; the wash's "
+          "first 10 s). Frame intervals: between the display frames the page drew for (its "
+          "animation frames' time, so a missed refresh shows as 33 ms); a frame redraws only "
+          "what changed since the last.\n")
     print("| figure | web page | desktop build | budget |")
     print("|---|---:|---:|---|")
     f = web.get("load_to_first_frame_ms")
@@ -261,9 +264,12 @@ if web:
         print(f"| home screen {label}: frame logic a frame | {fmt(logic)} µs{ratio} | "
               f"{fmt(n)} µs ({row}) | ≤ 2× the desktop: {mark(ok)} |")
         gap = w.get("interval_p95_ms")
+        redrawn = w.get("redrawn_mean")
+        share = f", {100 * redrawn:.0f}% of the canvas redrawn a frame" if redrawn is not None else ""
         print(f"| home screen {label}: frames, 95th percentile of the interval "
-              f"({w.get('frames', 0)} frames, mean {fmt(w.get('interval_mean_ms'))} ms) | "
-              f"{fmt(gap)} ms | | ≤ 16.7 ms: {mark(gap is not None and gap <= 16.7)} |")
+              f"({w.get('frames', 0)} frames, mean {fmt(w.get('interval_mean_ms'))} ms, "
+              f"{w.get('missed', '?')} refreshes missed{share}) | "
+              f"{fmt(gap)} ms | | ≤ 16.7 ms: {mark(gap is not None and gap <= 16.7 + 0.05)} |")
         print(f"| home screen {label}: the game's work a frame, 95th percentile (logic and WebGL "
               f"calls; of it drawing, mean {fmt(w.get('draw_mean_ms'), 2)} ms) | "
               f"{fmt(w.get('work_p95_ms'), 2)} ms | | ≤ 16.7 ms: "

@@ -49,19 +49,29 @@ def p95(v):
 
 
 def frames(p, since):
-    w = p.eval(f"JSON.stringify({{at: pandaWeb.at, work: pandaWeb.work, draw: pandaWeb.draw, "
-               f"n: pandaWeb.frames}})")
+    """The frames since a count: the intervals between the display frames they were drawn for
+    (the time of each animation frame, so a frame missed shows as an interval of two refreshes),
+    the game's work a frame, its drawing, and the share of the canvas drawn anew."""
+    w = p.eval("JSON.stringify({shown: pandaWeb.shown, at: pandaWeb.at, work: pandaWeb.work, "
+               "draw: pandaWeb.draw, redrawn: pandaWeb.redrawn, n: pandaWeb.frames, "
+               "pixels: document.getElementById('canvas').width * "
+               "document.getElementById('canvas').height})")
     w = json.loads(w)
     keep = max(0, len(w["at"]) - (w["n"] - since))
-    at, work, draw = w["at"][keep:], w["work"][keep:], w["draw"][keep:]
-    gaps = [b - a for a, b in zip(at, at[1:])]
+    shown, at = w["shown"][keep:], w["at"][keep:]
+    work, draw, redrawn = w["work"][keep:], w["draw"][keep:], w["redrawn"][keep:]
+    gaps = [b - a for a, b in zip(shown, shown[1:])]
+    ended = [b - a for a, b in zip(at, at[1:])]
     logic = [a - b for a, b in zip(work, draw)]
     return {
         "frames": len(at), "interval_p95_ms": p95(gaps),
         "interval_mean_ms": statistics.mean(gaps) if gaps else None,
+        "missed": sum(1 for g in gaps if g > 1.5 * 1000 / 60),
+        "work_end_interval_p95_ms": p95(ended),
         "work_p95_ms": p95(work), "work_mean_ms": statistics.mean(work) if work else None,
         "draw_mean_ms": statistics.mean(draw) if draw else None,
         "logic_mean_us": 1000 * statistics.mean(logic) if logic else None,
+        "redrawn_mean": statistics.mean(redrawn) / w["pixels"] if redrawn else None,
     }
 
 
@@ -94,10 +104,13 @@ def reference(browser, url):
 
 
 def logic(p, rubbing):
-    """The frame logic in a row, after as many frames again to warm up (the browser compiles
-    the hot parts of the program better once they have run)."""
-    p.eval(f"Module._pe_web_bench_frames(600, {rubbing})")
-    return p.eval(f"Module._pe_web_bench_frames(1200, {rubbing})")
+    """The frame logic in a row. At rest after as many frames again to warm up (the browser
+    compiles the hot parts of the program better once they have run); the wash from the soap's
+    pick-up, its first 10 s, as the desktop's row times it."""
+    if rubbing:
+        return p.eval("Module._pe_web_bench_frames(600, 1)")
+    p.eval("Module._pe_web_bench_frames(600, 0)")
+    return p.eval("Module._pe_web_bench_frames(1200, 0)")
 
 
 def main():
@@ -154,7 +167,8 @@ def main():
         for x, y in ((860, 300), (700, 300), (560, 280)):
             time.sleep(0.05)
             p.touch("touchMove", [(1, x, 768 - y)])
-        time.sleep(0.5)
+        time.sleep(0.3)
+        wash_logic = logic(p, 1)
         since = p.eval("pandaWeb.frames")
         start = time.time()
         while time.time() - start < 5:
@@ -162,7 +176,7 @@ def main():
             p.touch("touchMove", [(1, 516 + 90 * math.cos(a), 768 - (180 + 50 * math.sin(a)))])
             time.sleep(1 / 30)
         out["home_wash"] = frames(p, since)
-        out["home_wash"]["logic_loop_us"] = logic(p, 1)
+        out["home_wash"]["logic_loop_us"] = wash_logic
         p.touch("touchEnd", [])
         p.call("Page.close")
         out["reference_clear"] = reference(

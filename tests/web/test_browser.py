@@ -84,9 +84,17 @@ def step(p, seconds):
     """A page opened with "?steps": the game runs on by `seconds` in frames of 1/60 s, as
     panda-sim's wait, and holds there."""
     n = math.ceil(seconds * 60 - 1e-6)
-    target = p.eval("pandaWeb.frames") + n
-    p.eval(f"pandaWeb.stepTo = {target}")
-    p.wait_for(f"pandaWeb.frames >= {target}", 60, f"{n} frames")
+    # One call: the page says when it has run them (no polling between the frames).
+    done = p.eval(f"""new Promise(done => {{
+        const target = pandaWeb.frames + {n}, until = performance.now() + 60000;
+        pandaWeb.stepTo = target;
+        (function wait() {{
+          if (pandaWeb.frames >= target || performance.now() > until) done(pandaWeb.frames >= target);
+          else requestAnimationFrame(wait);
+        }})();
+      }})""")
+    if not done:
+        raise TimeoutError(f"{n} frames")
 
 
 def step_tap(p, x, y):
@@ -94,6 +102,29 @@ def step_tap(p, x, y):
     px, py = page_point(x, y)
     p.touch("touchStart", [(1, px, py)])
     step(p, 3 / 60)
+    p.touch("touchEnd", [])
+    step(p, 1 / 60)
+
+
+def step_until(p, expression, seconds, what):
+    """A held page stepped a quarter of a second at a time until `expression` holds."""
+    for _ in range(math.ceil(seconds * 4)):
+        if p.eval(expression):
+            return
+        step(p, 0.25)
+    if not p.eval(expression):
+        raise TimeoutError(what)
+
+
+def step_drag(p, path, frames=2):
+    """A drag on a held page: down at the first point, `frames` frames a move, up at the last."""
+    def at(x, y):
+        return [(1, *page_point(x, y))]
+    p.touch("touchStart", at(*path[0]))
+    for x, y in path[1:]:
+        step(p, frames / 60)
+        p.touch("touchMove", at(x, y))
+    step(p, frames / 60)
     p.touch("touchEnd", [])
     step(p, 1 / 60)
 
@@ -220,6 +251,21 @@ def journey(browser, url, shots):
     # Home, the food panel, a fruit fed.
     tap_at(641, 633, 4, "HomeScreen")
     shots.take(p, "home")
+    # The drawing context lost and given back (as when the browser's GPU process restarts): the
+    # room is drawn again whole, every picture made anew, nothing said but two notices.
+    mark = p.event_count()
+    lose = "document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context')"
+    p.eval(f"window.loseContext = {lose}; loseContext.loseContext()")
+    p.wait_for("document.getElementById('canvas').getContext('webgl').isContextLost()", 5,
+               "the context lost")
+    moment(0.5)
+    p.eval("loseContext.restoreContext()")
+    p.wait_for("!document.getElementById('canvas').getContext('webgl').isContextLost()", 5,
+               "the context restored")
+    moment(0.5)
+    shots.take(p, "home-context-restored")
+    said = [t for k, t in p.console(mark) if "drawing context" in t]
+    check(len(said) == 2 and "back" in said[1], f"a lost context is said, and its return: {said}")
     # A hidden page is the app in the background: its sound muted, its frames stopped; shown
     # again, it goes on.
     def visibility(hidden):
@@ -245,31 +291,31 @@ def journey(browser, url, shots):
     check(after.get("PANDA_1_ENERGY_PROGRESS", 0) > before.get("PANDA_1_ENERGY_PROGRESS", 0),
           "feeding raised the energy")
 
-    # A fruit puzzle round to its end: every place a fruit is laid out is dragged to the bowl,
-    # over and over, so the asked fruit is found whatever the puzzle.
+    # A fruit puzzle round to its end, in game frames: every place a fruit is laid out is dragged
+    # to the bowl, over and over for its first seconds, so the asked fruit is found whatever the
+    # puzzle; then the round's clock runs out (60 s of game time).
     go(p, 922, 430, "MiniGames", 5)
     coins = store(p).get("Coins", 0)
-    tap(p, 148, 509)
-    wait_scene(p, "FruitPuzzleMinigame")
-    started = time.time()
+    step(p, 1 / 60)  # held from here on
+    step_tap(p, 148, 509)
+    step_until(p, "pandaWeb.scene === 'FruitPuzzleMinigame'", 5, "the fruit puzzle")
+    round_start = p.eval("pandaWeb.frames")
+    step(p, 1.5)
     places = [(245, 400), (804, 421), (781, 235), (220, 434), (814, 230), (208, 415), (204, 421),
               (202, 417), (826, 426), (161, 331), (276, 219), (784, 411), (274, 193), (223, 310),
               (261, 208), (191, 311), (244, 196), (208, 315), (311, 174), (207, 421), (280, 222),
               (190, 417), (798, 415), (807, 245), (199, 426), (791, 411), (247, 216)]
-    time.sleep(2)
-    while time.time() - started < 59:
+    while p.eval("pandaWeb.frames") - round_start < 12 * 60:
         for x, y in places:
-            drag(p, [(x, y), (x + (517 - x) / 2, y + (333 - y) / 2), (517, 333)], 0.08)
-            if time.time() - started > 59:
-                break
-    # The round ends 60 s of game time in: on a slow machine a little later than on the clock.
-    deadline = time.time() + 30
-    while store(p).get("Minigame_LevelNo", 0) < 1 and time.time() < deadline:
-        time.sleep(0.5)
-    time.sleep(1)
+            step_drag(p, [(x, y), (x + (517 - x) / 2, y + (333 - y) / 2), (517, 333)])
+    step(p, 59 - (p.eval("pandaWeb.frames") - round_start) / 60)
+    step_until(p, r"/ [1-9][0-9]* Minigame_LevelNo$/m.test(localStorage.getItem('%s') || '')" % STORE,
+               30, "the round's end")
+    step(p, 1)
     paid = store(p)
     check(paid.get("Coins", 0) > coins, f"the round paid its coins: {coins:.0f} -> {paid.get('Coins', 0):.0f}")
     check(paid.get("Minigame_LevelNo", 0) >= 1, "the round opened the next minigame")
+    p.eval("pandaWeb.stepTo = null")  # real time again
     p.screenshot(os.path.join(shots.folder, "web-fruit-puzzle-board.png"))
     tap(p, 353, 329)  # the board's menu button
     wait_scene(p, "MiniGames")

@@ -28,7 +28,7 @@ extern "C" {
 void pe_web_notice(const char* line);
 void pe_web_debug(const char* line);
 void pe_web_watch_page();
-void pe_web_frame_done(double workMs, double drawMs);
+void pe_web_frame_done(double workMs, double drawMs, int redrawnPixels);
 double pe_web_step_to();
 double pe_web_pixel_ratio();
 int pe_web_page_asks(const char* name);
@@ -102,18 +102,19 @@ void fitCanvas(Page& p) {
 void runOne(Page& p, double dt) {
   double start = emscripten_get_now();
   pe::backend::runFrame(float(dt));
-  pe_web_frame_done(emscripten_get_now() - start, p.drawing->lastPresentMillis());
+  pe_web_frame_done(emscripten_get_now() - start, p.drawing->lastPresentMillis(),
+                    p.drawing->lastRedrawnPixels());
   if (++p.frames == 1 && p.options.afterFirstFrame) p.options.afterFirstFrame();
 }
 
-// Frames of 1/60 s while the count is below pandaWeb.stepTo, a few an animation frame, then
-// held: the browser test's moments are then panda-sim's, however loaded the machine. -1 when
-// the page runs in real time.
+// Frames of 1/60 s while the count is below pandaWeb.stepTo, up to a second's an animation
+// frame (only the last one drawn), then held: the browser test's moments are then panda-sim's,
+// however loaded the machine. -1 when the page runs in real time.
 int stepsWanted(const Page& p) {
   if (!p.stepped) return -1;
   double to = pe_web_step_to();
   if (!(to >= 0)) return -1;
-  return int(std::clamp(to - double(p.frames), 0.0, 4.0));
+  return int(std::clamp(to - double(p.frames), 0.0, 60.0));
 }
 
 void frame() {
@@ -139,7 +140,11 @@ void frame() {
     runOne(p, dt);
     return;
   }
-  for (int i = 0; i < steps; ++i) runOne(p, 1.0 / 60);
+  for (int i = 0; i < steps; ++i) {
+    p.drawing->holdPresent(i + 1 < steps);
+    runOne(p, 1.0 / 60);
+  }
+  p.drawing->holdPresent(false);
 }
 
 WebInput::Button buttonOf(unsigned short b) {
@@ -217,6 +222,22 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
+// A lost context (the browser's GPU process gone, the tab's memory reclaimed) draws nothing until
+// it is restored; then everything is made anew. The game itself runs on unchanged.
+EM_BOOL onContextLost(int, const void*, void*) {
+  thePage->drawing->contextLost();
+  pe_web_notice("The drawing context was lost: the game waits for it to come back");
+  return EM_TRUE;  // we take it: the browser may restore it
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+  if (thePage->drawing->contextRestored())
+    pe_web_notice("The drawing context is back");
+  else
+    pe_web_notice("The drawing context came back without our shaders: nothing can be drawn");
+  return EM_TRUE;
+}
+
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
   thePage->input->shiftKey(false);  // its release goes to another window
   return EM_FALSE;
@@ -240,6 +261,7 @@ bool runPage(Application& app, PageOptions options) {
   attrs.stencil = EM_TRUE;
   attrs.antialias = EM_FALSE;
   attrs.premultipliedAlpha = EM_FALSE;
+  attrs.preserveDrawingBuffer = EM_TRUE;  // a frame redraws only what changed
   attrs.majorVersion = 1;
   page.gl = emscripten_webgl_create_context(page.options.canvas.c_str(), &attrs);
   if (page.gl <= 0 || emscripten_webgl_make_context_current(page.gl) != EMSCRIPTEN_RESULT_SUCCESS) {
@@ -271,6 +293,8 @@ bool runPage(Application& app, PageOptions options) {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
+  emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_TRUE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_TRUE, onContextRestored);
   pe_web_watch_page();
   page.stepped = pe_web_page_asks("steps") != 0;
   fitCanvas(page);

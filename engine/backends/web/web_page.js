@@ -12,6 +12,8 @@ mergeInto(LibraryManager.library, {
     w.work = [];
     w.draw = [];
     w.at = [];
+    w.shown = [];
+    w.redrawn = [];
     try {
       history.pushState({panda: 1}, '');
       window.addEventListener('popstate', function () {
@@ -22,13 +24,19 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pagehide', function () { _pe_web_page_hide(); });
   },
 
-  pe_web_frame_done: function (workMs, drawMs) {
+  // `at`: when the frame's work ended; `shown`: the display frame it was drawn for (the time of
+  // its animation frame, in steps of the display's refresh); `redrawn`: the pixels drawn anew.
+  pe_web_frame_done: function (workMs, drawMs, redrawn) {
     var w = window.pandaWeb;
     if (++w.frames === 1) w.firstFrameAt = performance.now();
     w.work.push(workMs);
     w.draw.push(drawMs);
     w.at.push(performance.now());
-    if (w.work.length > 3000) { w.work.shift(); w.draw.shift(); w.at.shift(); }
+    w.shown.push(document.timeline ? document.timeline.currentTime : performance.now());
+    w.redrawn.push(redrawn);
+    if (w.work.length > 3000) {
+      w.work.shift(); w.draw.shift(); w.at.shift(); w.shown.shift(); w.redrawn.shift();
+    }
   },
 
   // A page asked for "?steps" holds after its first frame until the test asks for more.

@@ -2,6 +2,10 @@
 // draw call. A clipping node draws its stencil into the stencil buffer only (one level deeper
 // inside the clip around it), its content where the level matches, and takes its stencil out
 // again at its end, so clips nest. Scissors are GL scissors, each inside the one around it.
+//
+// The canvas keeps its picture from frame to frame: a frame redraws only the pixels where its
+// commands differ from the last frame's (a software GL pays for every pixel drawn, and a room at
+// rest moves in a few places only).
 #include "web/web_render.h"
 
 #include <GLES2/gl2.h>
@@ -18,8 +22,9 @@
 namespace pe::web {
 
 struct WebGlRenderBackend::Uploaded : Texture2D::BackendData {
-  GLuint tex = 0;
+  GLuint tex = 0;       // 0 once the context is lost: made anew from the texture's pixels
   bool opaque = false;  // every pixel fully opaque: drawn untinted, it needs no blending
+  uint64_t serial = 0;  // which upload: a new picture at an old address is another picture
   WebGlRenderBackend* owner = nullptr;  // null once the back end has gone
   ~Uploaded() override {
     if (owner) {
@@ -110,15 +115,19 @@ GLuint link(GLuint vs, const char* fragment) {
 
 }  // namespace
 
-WebGlRenderBackend::WebGlRenderBackend() {
+WebGlRenderBackend::WebGlRenderBackend() { setUp(); }
+
+bool WebGlRenderBackend::setUp() {
+  program_ = stencilProgram_ = buffer_ = white_ = 0;
+  showing_ = false;
   GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  if (!vs) return;
+  if (!vs) return false;
   GLuint p = link(vs, kFragmentShader), q = link(vs, kStencilShader);
   glDeleteShader(vs);
   if (!p || !q) {
     if (p) glDeleteProgram(p);
     if (q) glDeleteProgram(q);
-    return;
+    return false;
   }
   program_ = p;
   stencilProgram_ = q;
@@ -144,12 +153,26 @@ WebGlRenderBackend::WebGlRenderBackend() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return true;
+}
+
+void WebGlRenderBackend::contextLost() {
+  // Every GL object went with the context: nothing to delete, only to forget.
+  for (Uploaded* u : live_) u->tex = 0;
+  program_ = stencilProgram_ = buffer_ = white_ = 0;
+  showing_ = false;
+}
+
+bool WebGlRenderBackend::contextRestored() {
+  // The pictures come back as they are drawn (textureFor reads a file's pixels again).
+  for (Uploaded* u : live_) u->tex = 0;
+  return setUp();
 }
 
 WebGlRenderBackend::~WebGlRenderBackend() {
   // Textures may outlive the back end: their data forgets it now, and frees nothing later.
   for (Uploaded* u : live_) {
-    glDeleteTextures(1, &u->tex);
+    if (u->tex) glDeleteTextures(1, &u->tex);
     u->tex = 0;
     u->owner = nullptr;
   }
@@ -162,6 +185,7 @@ WebGlRenderBackend::~WebGlRenderBackend() {
 
 WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
   if (Uploaded* u = backend::uploadedFor<Uploaded>(tex, this)) return u;
+  if (!program_) return nullptr;  // no context
   const std::vector<uint8_t>& px = tex->pixels();
   int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
   if (px.size() != size_t(w) * size_t(h) * 4) return nullptr;  // undecodable: already logged
@@ -183,6 +207,7 @@ WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
   }
   auto u = std::make_unique<Uploaded>();
   u->tex = t;
+  u->serial = ++uploads_;
   u->opaque = true;
   for (size_t i = 3; i < px.size() && u->opaque; i += 4) u->opaque = px[i] == 255;
   Uploaded* kept = backend::keepUploaded(tex, this, std::move(u));
@@ -203,7 +228,7 @@ struct Clip {
 }  // namespace
 
 void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targetW, int targetH,
-                              Size design) {
+                              Size design, const backend::PixelBox* within) {
   if (!program_ || !(design.width > 0 && design.height > 0)) return;
   glUseProgram(program_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
@@ -307,6 +332,8 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
   backend::CommandWalk<Clip> walk;
   walk.flush = drawBatch;
   walk.triangles = [&](const DrawCommand& cmd) {
+    // Outside the pixels redrawn: not even handed to the GL (a draw call costs it on its own).
+    if (within && !overlaps(shown_[size_t(&cmd - commands.data())].box, *within)) return;
     const std::vector<Vertex>& triangles = cmd.triangles();
     GLuint t = white_;
     bool opaque = false;
@@ -354,21 +381,167 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
     contentTest();
   };
   walk.scissor = applyScissor;
-  walk.run(commands, targetW, targetH, design, false);
+  walk.run(commands, targetW, targetH, design, false, within);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_BLEND);
 }
 
+namespace {
+
+bool sameVertices(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const Vertex &u = a[i], &v = b[i];
+    if (!(u.pos.x == v.pos.x && u.pos.y == v.pos.y && u.uv.x == v.uv.x && u.uv.y == v.uv.y &&
+          u.color.r == v.color.r && u.color.g == v.color.g && u.color.b == v.color.b &&
+          u.color.a == v.color.a))
+      return false;
+  }
+  return true;
+}
+
+backend::PixelBox unite(const backend::PixelBox& a, const backend::PixelBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return backend::PixelBox{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+bool WebGlRenderBackend::overlaps(const backend::PixelBox& a, const backend::PixelBox& b) {
+  return !backend::intersect(a, b).empty();
+}
+
+bool WebGlRenderBackend::Shown::same(const Shown& o) const {
+  return kind == o.kind && picture == o.picture && additive == o.additive &&
+         inverted == o.inverted && threshold == o.threshold && scissor == o.scissor &&
+         sameVertices(vertices, o.vertices);
+}
+
+// Adds a changed area to the frame's few areas to redraw: areas that touch become one, so each
+// pixel is redrawn once; too many become one around all.
+void WebGlRenderBackend::Areas::add(backend::PixelBox b) {
+  if (b.empty()) return;
+  for (size_t i = 0; i < boxes.size();) {
+    backend::PixelBox grown{boxes[i].x - 1, boxes[i].y - 1, boxes[i].w + 2, boxes[i].h + 2};
+    if (backend::intersect(grown, b).empty()) {
+      ++i;
+      continue;
+    }
+    b = unite(b, boxes[i]);
+    boxes.erase(boxes.begin() + ptrdiff_t(i));
+    i = 0;
+  }
+  boxes.push_back(b);
+  if (boxes.size() > 8) {
+    backend::PixelBox all;
+    for (const auto& x : boxes) all = unite(all, x);
+    boxes.assign(1, all);
+  }
+}
+
+// Where this frame's commands differ from those the canvas shows (all of it when it shows
+// nothing yet); the commands are kept as shown.
+void WebGlRenderBackend::changes(const std::vector<DrawCommand>& commands, Areas& dirty) {
+  const Size design = Director::getInstance().getWinSize();
+  const float sx = float(bufferW_) / design.width, sy = float(bufferH_) / design.height;
+  const backend::PixelBox whole{0, 0, bufferW_, bufferH_};
+  next_.resize(commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const DrawCommand& cmd = commands[i];
+    Shown& s = next_[i];
+    s.kind = cmd.kind;
+    s.additive = cmd.additive;
+    s.inverted = cmd.inverted;
+    s.threshold = cmd.alphaThreshold;
+    s.scissor = cmd.kind == DrawCommand::Kind::ScissorBegin ? cmd.scissor : Rect();
+    s.vertices.clear();
+    s.box = {};
+    s.picture = 0;
+    if (cmd.kind == DrawCommand::Kind::ScissorBegin) {
+      const Rect& r = cmd.scissor;
+      int x0 = int(std::floor(r.getMinX() * sx)), x1 = int(std::ceil(r.getMaxX() * sx));
+      int y0 = int(std::floor(r.getMinY() * sy)), y1 = int(std::ceil(r.getMaxY() * sy));
+      s.box = backend::PixelBox{x0, y0, x1 - x0, y1 - y0};
+    }
+    if (cmd.kind != DrawCommand::Kind::Triangles) continue;
+    const std::vector<Vertex>& vs = cmd.triangles();
+    if (cmd.texture) {
+      Uploaded* up = textureFor(cmd.texture);
+      s.picture = up ? up->serial : ~uint64_t(0);  // ~0: drawn as nothing
+    }
+    s.vertices.assign(vs.begin(), vs.end());
+    if (vs.empty()) continue;
+    float x0 = vs[0].pos.x, x1 = x0, y0 = vs[0].pos.y, y1 = y0;
+    for (const Vertex& v : vs) {
+      x0 = std::min(x0, v.pos.x);
+      x1 = std::max(x1, v.pos.x);
+      y0 = std::min(y0, v.pos.y);
+      y1 = std::max(y1, v.pos.y);
+    }
+    // A pixel more on every side: what rounding and filtering may reach.
+    int px0 = int(std::floor(x0 * sx)) - 1, px1 = int(std::ceil(x1 * sx)) + 1;
+    int py0 = int(std::floor(y0 * sy)) - 1, py1 = int(std::ceil(y1 * sy)) + 1;
+    s.box = backend::PixelBox{px0, py0, px1 - px0, py1 - py0};
+  }
+
+  dirty.boxes.clear();
+  bool all = !showing_ || shownW_ != bufferW_ || shownH_ != bufferH_;
+  // A clip's or a scissor's structure that changed changes what every command inside it shows.
+  auto structural = [](const Shown& s) {
+    return s.kind != DrawCommand::Kind::Triangles && s.kind != DrawCommand::Kind::ScissorBegin;
+  };
+  if (!all) {
+    size_t n = shown_.size(), m = next_.size(), head = 0, tail = 0;
+    while (head < n && head < m && shown_[head].same(next_[head])) ++head;
+    while (tail < n - head && tail < m - head && shown_[n - 1 - tail].same(next_[m - 1 - tail]))
+      ++tail;
+    if (n - head - tail == m - head - tail) {
+      for (size_t i = head; i < m - tail && !all; ++i) {
+        const Shown &was = shown_[i], &now = next_[i];
+        if (was.same(now)) continue;
+        if (structural(was) || structural(now) || was.kind != now.kind) all = true;
+        dirty.add(backend::intersect(was.box, whole));
+        dirty.add(backend::intersect(now.box, whole));
+      }
+    } else {
+      for (size_t i = head; i < n - tail && !all; ++i) {
+        all = structural(shown_[i]) || shown_[i].kind == DrawCommand::Kind::ScissorBegin;
+        dirty.add(backend::intersect(shown_[i].box, whole));
+      }
+      for (size_t i = head; i < m - tail && !all; ++i) {
+        all = structural(next_[i]) || next_[i].kind == DrawCommand::Kind::ScissorBegin;
+        dirty.add(backend::intersect(next_[i].box, whole));
+      }
+    }
+  }
+  shown_.swap(next_);
+  shownW_ = bufferW_;
+  shownH_ = bufferH_;
+  showing_ = true;
+  if (all) dirty.boxes.assign(1, whole);
+}
+
 void WebGlRenderBackend::present(const std::vector<DrawCommand>& commands) {
-  if (bufferW_ <= 0 || bufferH_ <= 0) return;
+  lastPresentMs_ = 0;
+  redrawn_ = 0;
+  if (bufferW_ <= 0 || bufferH_ <= 0 || !program_ || hold_) return;
   double start = emscripten_get_now();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(0, 0, 0, 1);
-  glClearStencil(0);
-  glStencilMask(0xFF);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  draw(commands, bufferW_, bufferH_, Director::getInstance().getWinSize());
+  changes(commands, dirty_);
+  for (const backend::PixelBox& dirty : dirty_.boxes) {
+    redrawn_ += dirty.w * dirty.h;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(dirty.x, dirty.y, dirty.w, dirty.h);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    draw(commands, bufferW_, bufferH_, Director::getInstance().getWinSize(), &dirty);
+  }
   lastPresentMs_ = emscripten_get_now() - start;
 }
 
@@ -396,7 +569,7 @@ bool WebGlRenderBackend::renderToPixels(const std::vector<DrawCommand>& commands
     glClearStencil(0);
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    draw(commands, width, height, Size(float(width), float(height)));
+    draw(commands, width, height, Size(float(width), float(height)), nullptr);
     std::vector<uint8_t> up(size_t(width) * size_t(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, up.data());

@@ -39,9 +39,10 @@ struct CommandWalk {
   std::function<void()> dropped;                 // a clip ended with no content (optional)
   std::function<void(const PixelBox*)> scissor;  // the scissor from now on; null: none
 
-  // Rows counted from the target's top (`topRowFirst`) or its bottom; false when a step stopped.
+  // Rows counted from the target's top (`topRowFirst`) or its bottom; `within`: a scissor around
+  // everything. False when a step stopped.
   bool run(const std::vector<DrawCommand>& commands, int targetW, int targetH, Size design,
-           bool topRowFirst) {
+           bool topRowFirst, const PixelBox* within = nullptr) {
     struct Open {
       Clip clip;
       bool collecting = true;  // the stencil's commands are being gathered
@@ -51,6 +52,10 @@ struct CommandWalk {
     std::vector<PixelBox> scissors;
     const float sx = float(targetW) / design.width, sy = float(targetH) / design.height;
     auto top = [&]() -> const PixelBox* { return scissors.empty() ? nullptr : &scissors.back(); };
+    if (within) {
+      scissors.push_back(*within);
+      scissor(top());
+    }
     for (const DrawCommand& cmd : commands) {
       Open* gathering = !clips.empty() && clips.back().collecting ? &clips.back() : nullptr;
       if (cmd.kind != DrawCommand::Kind::Triangles) flush();
@@ -107,7 +112,7 @@ struct CommandWalk {
           break;
         }
         case DrawCommand::Kind::ScissorEnd:
-          if (gathering || scissors.empty()) break;
+          if (gathering || scissors.size() <= (within ? 1u : 0u)) break;
           scissors.pop_back();
           scissor(top());
           break;
