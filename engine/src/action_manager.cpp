@@ -74,7 +74,7 @@ struct ActionManager::Impl {
     size_t w = 0;
     for (Action* a : order) {
       if (!a) continue;
-      a->place_ = w;
+      a->place_ = uint32_t(w);
       order[w++] = a;
     }
     order.resize(w);
@@ -126,7 +126,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   action->target_ = target;
   action->runPaused_ = paused;
   action->started_ = false;
-  action->place_ = m.order.size();
+  action->place_ = uint32_t(m.order.size());
   m.order.push_back(action);
   m.link(*action, *target);
 }

@@ -200,14 +200,19 @@ class HeldChildren {
     static std::vector<std::unique_ptr<std::vector<RefPtr<Node>>>> lists;
     if (depth_ == lists.size()) lists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
     list_ = lists[depth_++].get();
-    for (const auto& c : n.children_)
-      if (c) list_->push_back(c);
-    auto earlier = [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-      return a->orderOfArrival_ < b->orderOfArrival_;
-    };
+    bool sorted = true;
+    uint64_t last = 0;
+    for (const auto& c : n.children_) {
+      if (!c) continue;
+      sorted = sorted && (list_->empty() || c->orderOfArrival_ > last);
+      last = c->orderOfArrival_;
+      list_->push_back(c);
+    }
     // Usually already so; no two children share an arrival, so any sort gives the one order.
-    if (byArrival && !std::is_sorted(list_->begin(), list_->end(), earlier))
-      std::sort(list_->begin(), list_->end(), earlier);
+    if (byArrival && !sorted)
+      std::sort(list_->begin(), list_->end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+        return a->orderOfArrival_ < b->orderOfArrival_;
+      });
   }
   ~HeldChildren() {
     list_->clear();

@@ -34,22 +34,23 @@ double snapStep(float dt) {
 
 namespace pe::detail {
 struct TimerEntry {
-  TimerKey key;
+  // What a pass and the node's list read, first.
   Node* target = nullptr;
   TimerEntry* prev = nullptr;  // the target's list, in the order first asked for; next also
   TimerEntry* next = nullptr;  // links the free entries
-  size_t place = 0;            // in the scheduler's order
-  TimerCall call;
-  double interval = 0;  // a one-shot's delay lives here too
-  double delay = 0;     // first delay of a repeating timer
+  double elapsed = 0;          // since it was asked for or last fired
+  double interval = 0;         // a one-shot's delay lives here too
+  double delay = 0;            // first delay of a repeating timer
+  unsigned repeat = 0;         // runs repeat + 1 times (kRepeatForever: for good)
+  unsigned runs = 0;
+  uint32_t place = 0;  // in the scheduler's order
   bool useDelay = false;
   bool once = false;
-  unsigned repeat = 0;  // runs repeat + 1 times (kRepeatForever: for good)
-  unsigned runs = 0;
-  double elapsed = 0;  // since it was asked for or last fired
   bool paused = false;
   bool alive = true;
   uint64_t order = 0;  // when it was first asked for
+  TimerKey key;
+  TimerCall call;
 
   double threshold() const { return useDelay && runs == 0 ? delay : interval; }
 };
@@ -160,7 +161,7 @@ struct Scheduler::Impl {
         retire(*t);
         continue;
       }
-      t->place = w;
+      t->place = uint32_t(w);
       ordered[w++] = t;
     }
     ordered.resize(w);
@@ -202,7 +203,7 @@ void Scheduler::schedule(Node* target, const TimerKey& key, TimerCall call, floa
   }
   t->paused = targetPaused;
   t->order = m.nextOrder++;
-  t->place = m.ordered.size();
+  t->place = uint32_t(m.ordered.size());
   m.ordered.push_back(t);
   m.link(*t);
 }

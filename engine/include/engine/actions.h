@@ -53,7 +53,7 @@ class Action : public Ref {
   Node* runTarget_ = nullptr;
   Action* prevRun_ = nullptr;
   Action* nextRun_ = nullptr;
-  size_t place_ = 0;
+  uint32_t place_ = 0;
   bool runPaused_ = false;
   bool started_ = false;  // startWithTarget comes with the first step
 };

@@ -241,6 +241,18 @@ class Node : public Ref {
   void tidyChildren() const;  // drops the empty places
   friend class HeldChildren;  // the children held for a walk that may change them
 
+  // What entering, leaving, pausing and the action and timer lists touch, first: in the line
+  // beside the reference count.
+  // This node's running actions in the order started, and its timers in the order first asked
+  // for: the manager and the scheduler find a node's own without a look-up.
+  Action* firstAction_ = nullptr;
+  Action* lastAction_ = nullptr;
+  detail::TimerEntry* firstTimer_ = nullptr;
+  detail::TimerEntry* lastTimer_ = nullptr;
+  unsigned actionCount_ = 0;
+  bool running_ = false;
+  bool paused_ = false;
+  Node* parent_ = nullptr;
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
@@ -250,7 +262,6 @@ class Node : public Ref {
   uint8_t opacity_ = 255;
   Color3B color_;
   int tag_ = -1;
-  std::string name_;
   int z_ = 0;
   uint64_t orderOfArrival_ = 0;
   // Drawing order once tidy; a removed child leaves an empty place until the next tidy, so
@@ -260,19 +271,10 @@ class Node : public Ref {
   mutable bool childrenDirty_ = false;
   mutable size_t childHoles_ = 0;
   mutable size_t indexInParent_ = 0;
-  Node* parent_ = nullptr;
-  bool running_ = false;
-  bool paused_ = false;
+  std::string name_;
   Vec2 relMove_;
   float relRotation_ = 0;
   uint64_t creationOrder_;
-  // This node's running actions in the order started, and its timers in the order first asked
-  // for: the manager and the scheduler find a node's own without a look-up.
-  Action* firstAction_ = nullptr;
-  Action* lastAction_ = nullptr;
-  unsigned actionCount_ = 0;
-  detail::TimerEntry* firstTimer_ = nullptr;
-  detail::TimerEntry* lastTimer_ = nullptr;
 };
 
 // A scene: the root of what is on screen, window-sized, placed by its lower-left corner.
