@@ -142,6 +142,8 @@ void Node::removeAllChildren() {
   std::vector<RefPtr<Node>> old;
   old.swap(children_);
   childHoles_ = 0;
+  childrenDirty_ = false;
+  childrenByArrival_ = true;
   for (auto& c : old) {
     if (!c) continue;
     if (c->running_) c->onExit();
@@ -188,7 +190,12 @@ void Node::sortChildren() const {
                      return a->orderOfArrival_ < b->orderOfArrival_;
                    });
   childrenDirty_ = false;
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+  childrenByArrival_ = true;
+  for (size_t i = 0; i < children_.size(); ++i) {
+    children_[i]->indexInParent_ = i;
+    if (i > 0 && children_[i]->orderOfArrival_ < children_[i - 1]->orderOfArrival_)
+      childrenByArrival_ = false;
+  }
 }
 
 // A node's children, held for a walk whose steps may add or remove children, optionally in the
@@ -200,16 +207,10 @@ class HeldChildren {
     static std::vector<std::unique_ptr<std::vector<RefPtr<Node>>>> lists;
     if (depth_ == lists.size()) lists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
     list_ = lists[depth_++].get();
-    bool sorted = true;
-    uint64_t last = 0;
-    for (const auto& c : n.children_) {
-      if (!c) continue;
-      sorted = sorted && (list_->empty() || c->orderOfArrival_ > last);
-      last = c->orderOfArrival_;
-      list_->push_back(c);
-    }
+    for (const auto& c : n.children_)
+      if (c) list_->push_back(c);
     // Usually already so; no two children share an arrival, so any sort gives the one order.
-    if (byArrival && !sorted)
+    if (byArrival && !n.childrenByArrival_)
       std::sort(list_->begin(), list_->end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
         return a->orderOfArrival_ < b->orderOfArrival_;
       });
@@ -220,8 +221,9 @@ class HeldChildren {
   }
   HeldChildren(const HeldChildren&) = delete;
   HeldChildren& operator=(const HeldChildren&) = delete;
-  auto begin() const { return list_->begin(); }
-  auto end() const { return list_->end(); }
+  size_t size() const { return list_->size(); }
+  // The walk lets go of each child once done with it, while it is still at hand.
+  RefPtr<Node> take(size_t i) { return std::move((*list_)[i]); }
 
  private:
   static inline size_t depth_ = 0;
@@ -339,8 +341,10 @@ void Node::onEnter() {
   }
   // In the order of adding, whatever the z-orders: touch handlers register in this order.
   HeldChildren kids(*this, true);
-  for (auto& c : kids)
+  for (size_t i = 0; i < kids.size(); ++i) {
+    RefPtr<Node> c = kids.take(i);
     if (c->parent_ == this && !c->running_) c->onEnter();
+  }
 }
 
 void Node::onExit() {
@@ -348,15 +352,17 @@ void Node::onExit() {
   scheduler().pauseTarget(this);
   actions().pauseTarget(this);
   HeldChildren kids(*this, true);
-  for (auto& c : kids)
+  for (size_t i = 0; i < kids.size(); ++i) {
+    RefPtr<Node> c = kids.take(i);
     if (c->parent_ == this && c->running_) c->onExit();
+  }
 }
 
 void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
   HeldChildren kids(*this, false);
-  for (auto& c : kids) c->cleanup();
+  for (size_t i = 0; i < kids.size(); ++i) kids.take(i)->cleanup();
 }
 
 // Invisible nodes draw nothing, their children included. Children below z 0 are drawn first,

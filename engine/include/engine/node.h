@@ -269,6 +269,7 @@ class Node : public Ref {
   // or its adding.
   mutable std::vector<RefPtr<Node>> children_;
   mutable bool childrenDirty_ = false;
+  mutable bool childrenByArrival_ = true;  // the list as it stands is in the order of adding
   mutable size_t childHoles_ = 0;
   mutable size_t indexInParent_ = 0;
   std::string name_;
