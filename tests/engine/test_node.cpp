@@ -226,6 +226,7 @@ TEST_F(CoreTest, SiblingsRemovedAndAddedWhileTheParentEntersEnterExactlyAsTheySt
     late->setName("late");
     parent->addChild(late, -1);
   };
+  parent->getChildren();  // sorted by z now, so no longer standing in the order of adding
   scene->addChild(parent.get());
   std::vector<std::string> want{"k0", "k1", "k2", "k3", "late", "k20", "k21", "k22", "k23"};
   EXPECT_EQ(entered, want);
