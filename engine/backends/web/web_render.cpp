@@ -25,6 +25,8 @@ struct WebGlRenderBackend::Uploaded : Texture2D::BackendData {
   GLuint tex = 0;       // 0 once the context is lost: made anew from the texture's pixels
   bool opaque = false;  // every pixel fully opaque: drawn untinted, it needs no blending
   uint64_t serial = 0;  // which upload: a new picture at an old address is another picture
+  int w = 0, h = 0;
+  bool nearest = false;                 // sampled at the nearest texel (drawn texel for pixel)
   WebGlRenderBackend* owner = nullptr;  // null once the back end has gone
   ~Uploaded() override {
     if (owner) {
@@ -208,6 +210,8 @@ WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
   auto u = std::make_unique<Uploaded>();
   u->tex = t;
   u->serial = ++uploads_;
+  u->w = w;
+  u->h = h;
   u->opaque = true;
   for (size_t i = 3; i < px.size() && u->opaque; i += 4) u->opaque = px[i] == 255;
   Uploaded* kept = backend::keepUploaded(tex, this, std::move(u));
@@ -216,6 +220,27 @@ WebGlRenderBackend::Uploaded* WebGlRenderBackend::textureFor(Texture2D* tex) {
 }
 
 namespace {
+
+// Whether the triangles show their picture texel for pixel: upright, unscaled, on whole pixels
+// (rows of a picture run down, the target's up). Such a picture may sample its nearest texel:
+// the same pixels, where a software GL's bilinear filter costs it dearly.
+bool texelForPixel(const std::vector<Vertex>& vs, int tw, int th, float sx, float sy) {
+  constexpr float kSlack = 1e-3f;
+  float dx = 0, dy = 0;
+  for (size_t i = 0; i < vs.size(); ++i) {
+    float ox = vs[i].pos.x * sx - vs[i].uv.x * float(tw);
+    float oy = vs[i].pos.y * sy + vs[i].uv.y * float(th);
+    if (i == 0) {
+      dx = ox;
+      dy = oy;
+      if (std::abs(dx - std::round(dx)) > kSlack || std::abs(dy - std::round(dy)) > kSlack)
+        return false;
+    } else if (std::abs(ox - dx) > kSlack || std::abs(oy - dy) > kSlack) {
+      return false;
+    }
+  }
+  return !vs.empty();
+}
 
 struct Clip {
   bool inverted = false;
@@ -246,6 +271,9 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
   std::vector<GlVertex>& batch = batch_;
   batch.clear();
   GLuint batchTexture = 0;
+  Uploaded* batchUploaded = nullptr;
+  bool batchExact = false;  // every triangle of the batch texel for pixel
+  const float sx = float(targetW) / design.width, sy = float(targetH) / design.height;
   enum class Blend { Over, Add, Replace };
   Blend batchBlend = Blend::Over, current = Blend::Replace;
   glDisable(GL_BLEND);
@@ -268,6 +296,12 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
   auto drawBatch = [&] {
     if (batch.empty()) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture);
+    if (batchUploaded && batchUploaded->nearest != batchExact) {
+      GLint filter = batchExact ? GL_NEAREST : GL_LINEAR;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      batchUploaded->nearest = batchExact;
+    }
     setBlend(batchBlend);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(GlVertex)), batch.data(),
                  GL_STREAM_DRAW);
@@ -275,9 +309,12 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
     ++calls_;
     batch.clear();
   };
-  auto append = [&](const std::vector<Vertex>& vs, GLuint tex, Blend blend) {
+  auto append = [&](const std::vector<Vertex>& vs, Uploaded* up, Blend blend, bool exact) {
+    GLuint tex = up ? up->tex : white_;
     if (!batch.empty() && (tex != batchTexture || blend != batchBlend)) drawBatch();
+    batchExact = (batch.empty() || batchExact) && exact;
     batchTexture = tex;
+    batchUploaded = up;
     batchBlend = blend;
     size_t n = vs.size() / 3 * 3;
     for (size_t i = 0; i < n; ++i) {
@@ -322,7 +359,7 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
       std::copy(c.stencil.begin() + ptrdiff_t(t * 3), c.stencil.begin() + ptrdiff_t(t * 3 + 3),
                 one.begin());
       Uploaded* up = c.textures[t] ? textureFor(c.textures[t]) : nullptr;
-      append(one, up ? up->tex : white_, Blend::Over);
+      append(one, up, Blend::Over, false);
     }
     drawBatch();
     if (c.threshold < 1) glUseProgram(program_);
@@ -335,20 +372,15 @@ void WebGlRenderBackend::draw(const std::vector<DrawCommand>& commands, int targ
     // Outside the pixels redrawn: not even handed to the GL (a draw call costs it on its own).
     if (within && !overlaps(shown_[size_t(&cmd - commands.data())].box, *within)) return;
     const std::vector<Vertex>& triangles = cmd.triangles();
-    GLuint t = white_;
-    bool opaque = false;
-    if (cmd.texture) {
-      Uploaded* up = textureFor(cmd.texture);
-      if (!up) return;
-      t = up->tex;
-      opaque = up->opaque;
-    }
+    Uploaded* up = nullptr;
+    if (cmd.texture && !(up = textureFor(cmd.texture))) return;
+    bool opaque = up && up->opaque;
     Blend blend = cmd.additive ? Blend::Add : Blend::Over;
     if (opaque && !cmd.additive &&
         std::all_of(triangles.begin(), triangles.end(),
                     [](const Vertex& v) { return v.color.a == 255; }))
       blend = Blend::Replace;
-    append(triangles, t, blend);
+    append(triangles, up, blend, up && texelForPixel(triangles, up->w, up->h, sx, sy));
   };
   walk.begin = [&](Clip& c, const DrawCommand& cmd) {
     c.inverted = cmd.inverted;
