@@ -3,20 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <random>
 
+#include "TestData.h"
 #include "engine/particles.h"
 #include "engine/plist.h"
 
 namespace {
-
-std::string readData(const std::string& name) {
-  std::ifstream in(std::string(PANDA_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Byte flips, insertions, deletions, duplicated and dropped spans, and tag-aware swaps, so that
 // many mutants stay well-formed enough to reach the deeper checks.
@@ -98,8 +91,9 @@ void checkDescription(const std::string& doc) {
 
 TEST(ParserMutations, PropertyListsNeverCrashAndAnswerWholeOrNot) {
   std::mt19937 gen(12345);
-  const std::string sources[] = {readData("sample.plist"), readData("sample_binary.plist"),
-                                 readData("particle_sparkle.plist")};
+  const std::string sources[] = {testdata::read("sample.plist"),
+                                 testdata::read("sample_binary.plist"),
+                                 testdata::read("particle_sparkle.plist")};
   int accepted = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string& src = sources[i % std::size(sources)];
@@ -119,7 +113,7 @@ TEST(ParserMutations, PropertyListsNeverCrashAndAnswerWholeOrNot) {
 
 TEST(ParserMutations, ParticleDescriptionsNeverCrashAndAreWholeOrRefused) {
   std::mt19937 gen(777);
-  const std::string src = readData("particle_sparkle.plist");
+  const std::string src = testdata::read("particle_sparkle.plist");
   int accepted = 0;
   for (int i = 0; i < 3000; ++i) {
     std::string doc = mutate(src, gen);

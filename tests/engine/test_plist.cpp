@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
+#include "TestData.h"
 #include "engine/backend/base.h"
 #include "engine/base.h"
 #include "engine/files.h"
@@ -15,12 +14,6 @@
 using pe::PlistValue;
 
 namespace {
-
-std::string readData(const std::string& name) {
-  std::ifstream in(std::string(PANDA_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // One line per value, so two trees compare as strings and a difference reads plainly.
 std::string show(const PlistValue& v) {
@@ -51,7 +44,7 @@ const char* const kSampleShown =
 
 TEST(Plist, ReadsEveryKindFromXml) {
   std::string error;
-  auto v = pe::parsePlist(readData("sample.plist"), error);
+  auto v = pe::parsePlist(testdata::read("sample.plist"), error);
   ASSERT_TRUE(v) << error;
   EXPECT_TRUE(error.empty());
   EXPECT_EQ(show(*v), kSampleShown);
@@ -67,7 +60,7 @@ TEST(Plist, ReadsEveryKindFromXml) {
 
 TEST(Plist, BinaryDocumentReadsTheSameAsXml) {
   std::string error;
-  auto v = pe::parsePlist(readData("sample_binary.plist"), error);
+  auto v = pe::parsePlist(testdata::read("sample_binary.plist"), error);
   ASSERT_TRUE(v) << error;
   EXPECT_EQ(show(*v), kSampleShown);
 }
@@ -112,7 +105,7 @@ TEST(Plist, MalformedDocumentsAreRefusedWithAMessage) {
 // Every cut of a document before its root closes is refused whole, never read in part.
 TEST(Plist, TruncatedDocumentsAreRefusedWhole) {
   for (const char* file : {"sample.plist", "sample_binary.plist"}) {
-    std::string doc = readData(file);
+    std::string doc = testdata::read(file);
     bool binary = doc.rfind("bplist", 0) == 0;
     size_t rootClosed = binary ? doc.size() : doc.rfind("</dict>");
     ASSERT_NE(rootClosed, std::string::npos);
@@ -129,7 +122,7 @@ TEST(Plist, TruncatedDocumentsAreRefusedWhole) {
 // text; the library's own accessors abort on such keys, so reading must not reach them.
 TEST(Plist, ADamagedBinaryKeyNeverAbortsTheReader) {
   std::string error;
-  auto v = pe::parsePlist(readData("bad_key_length.bplist"), error);
+  auto v = pe::parsePlist(testdata::read("bad_key_length.bplist"), error);
   if (v) {
     EXPECT_TRUE(v->isDict());
   } else {

@@ -5,7 +5,7 @@
 #include "minigames/FindCorrectNoMinigame.h"
 
 using namespace pe;
-using FC = FindCorrectNoMinigame;
+using FindNo = FindCorrectNoMinigame;
 
 namespace {
 
@@ -68,10 +68,10 @@ TEST_F(FindCorrectNoTest, TheButtonsReadTheLayoutOfTheKindAndCount) {
     EXPECT_EQ(first->getPosition(), Vec2(306, 368));
   }
   // Every layout holds four distinct numbers from 2 to 9, the count on the kind's button.
-  for (int kind = 0; kind < FC::kKinds; ++kind) {
+  for (int kind = 0; kind < FindNo::kKinds; ++kind) {
     for (int n = 2; n <= 9; ++n) {
-      std::array<int, 4> numbers = FC::answerLayout(kind, n);
-      EXPECT_EQ(numbers[static_cast<size_t>(FC::rightButton(kind) - 1)], n) << kind << " " << n;
+      std::array<int, 4> numbers = FindNo::answerLayout(kind, n);
+      EXPECT_EQ(numbers[static_cast<size_t>(FindNo::rightButton(kind) - 1)], n) << kind << " " << n;
       for (size_t a = 0; a < 4; ++a) {
         EXPECT_GE(numbers[a], 2);
         EXPECT_LE(numbers[a], 9);
