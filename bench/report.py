@@ -299,9 +299,11 @@ if os.path.exists(path):
     if tour:
         print("\n### Every scene in the window, each change timed from the ask to its first frame "
               "(`panda-play --software --tour 2`)\n")
-        print("Budget: no frame over 16.7 ms, the change's own included.\n")
-        print("| scene | change ms | median frame ms | worst frame ms | frames over 16.7 ms | budget |")
-        print("|---|---:|---:|---:|---:|---|")
+        print("Budget: no frame over 16.7 ms from the tap on: the asking frame (the tap's, which "
+              "builds the scene), the first frame of the new scene and every one after.\n")
+        print("| scene | change ms | asking frame ms | first frame ms | median frame ms | "
+              "worst frame ms | frames over 16.7 ms | budget |")
+        print("|---|---:|---:|---:|---:|---:|---:|---|")
         for line in tour:
             name, rest = line.split(":", 1)
             nums = [x.strip() for x in rest.split(",")]
@@ -309,5 +311,8 @@ if os.path.exists(path):
             median = float(nums[1].split()[1])
             worst = float(nums[2].split()[1])
             over = nums[3].split(" of ")[0]
-            print(f"| {name} | {change:.1f} | {median:.2f} | {worst:.1f} | {over} | "
+            first = re.search(r"first frame ([0-9.]+) ms", rest)
+            asking = re.search(r"asking frame ([0-9.]+) ms", rest)
+            print(f"| {name} | {change:.1f} | {asking.group(1) if asking else '–'} | "
+                  f"{first.group(1) if first else '–'} | {median:.2f} | {worst:.1f} | {over} | "
                   f"{mark(worst <= 1000 / 60)} |")

@@ -442,6 +442,27 @@ TEST_F(DrawingTest, PicturesDecodedAheadDrawAsThoseDecodedWhenDrawn) {
   backend().prepare({});  // the next change: what was never drawn is let go
 }
 
+// Between frames, the pictures decoded ahead become textures as they finish, so the frame that
+// shows them only draws them; they draw as ever.
+TEST_F(DrawingTest, PicturesDecodedAheadBecomeTexturesBetweenFrames) {
+  RefPtr<Sprite> s(Sprite::create("marker.png"));
+  ASSERT_NE(s, nullptr);
+  s->setPosition(100, 100);
+  Picture then = draw(s.get());
+  RefPtr<Sprite> ahead(Sprite::createWithTexture(Texture2D::createFromFile("marker.png")));
+  ahead->setPosition(100, 100);
+  RenderContext first;
+  visitNode(*ahead, first, Affine{}, 255);
+  const size_t held = backend().textureCount();
+  backend().prepare(first.commands());
+  const Uint64 later = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * 10;
+  while (backend().uploadAhead(later)) SDL_Delay(1);
+  EXPECT_EQ(backend().textureCount(), held + 1);
+  EXPECT_FALSE(ahead->getTexture()->holdsPixels());
+  EXPECT_EQ(draw(ahead.get()).rgba, then.rgba);
+  EXPECT_EQ(backend().textureCount(), held + 1);  // drawn with the one made ahead
+}
+
 TEST_F(DrawingTest, TexturesAndTheBackEndMayGoInEitherOrder) {
   RefPtr<Sprite> keep(Sprite::create("marker.png"));
   keep->setPosition(32, 24);

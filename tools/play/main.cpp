@@ -180,11 +180,12 @@ int main(int argc, char** argv) {
   }
 
   // The tour: scene m asked for as a tap asks (during the input of frame m * tourFrames + 1),
-  // shown from the next frame on. Each change is timed from the ask to its first frame shown,
-  // and every frame of the scene's stay.
+  // shown from the next frame on. Each change is timed from the ask to its first frame shown;
+  // its frames are the asking one, the first and every other of the scene's stay.
   using Clock = std::chrono::steady_clock;
   std::vector<std::vector<double>> tourTimes(SceneFlow::rows().size());
   std::vector<double> tourChange(SceneFlow::rows().size(), 0);
+  std::vector<double> tourAsking(SceneFlow::rows().size(), -1), tourFirst(tourAsking);
   Clock::time_point askedAt;
   if (tourFrames > 0) {
     const int scenes = int(SceneFlow::rows().size());
@@ -199,12 +200,20 @@ int main(int argc, char** argv) {
         pe::Director::getInstance().replaceScene(SceneFlow::rows()[size_t(m)].create());
       });
     };
-    options.frameTimed = [tourFrames, &tourTimes, &tourChange, &askedAt](int frame, double ms) {
+    options.frameTimed = [tourFrames, &tourTimes, &tourChange, &tourAsking, &tourFirst, &askedAt](
+                             int frame, double ms) {
       if (frame < 2) return;
       size_t m = size_t((frame - 2) / tourFrames);
+      if ((frame - 1) % tourFrames == 0 && m + 1 < tourTimes.size()) {
+        tourAsking[m + 1] = ms;  // the tap's frame belongs to the change it asks for
+        tourTimes[m + 1].push_back(ms);
+        return;
+      }
       if (m >= tourTimes.size()) return;
-      if ((frame - 2) % tourFrames == 0)
+      if ((frame - 2) % tourFrames == 0) {
         tourChange[m] = std::chrono::duration<double, std::milli>(Clock::now() - askedAt).count();
+        tourFirst[m] = ms;
+      }
       tourTimes[m].push_back(ms);
     };
   }
@@ -234,8 +243,10 @@ int main(int argc, char** argv) {
     long over = std::count_if(t.begin(), t.end(), [](double ms) { return ms > 1000.0 / 60; });
     std::printf(
         "panda-play: tour %s: change %.1f ms, median %.2f ms, worst %.1f ms, %ld of %zu "
-        "frames over 16.7 ms\n",
-        SceneFlow::rows()[k].name, change, t[t.size() / 2], t.back(), over, t.size());
+        "frames over 16.7 ms; first frame %.1f ms",
+        SceneFlow::rows()[k].name, change, t[t.size() / 2], t.back(), over, t.size(), tourFirst[k]);
+    if (tourAsking[k] >= 0) std::printf(", asking frame %.1f ms", tourAsking[k]);
+    std::printf("\n");
   }
   if (!record.empty()) std::fprintf(stderr, "panda-play: the play is in %s\n", record.c_str());
   pe::native::setBackend(nullptr);

@@ -108,6 +108,7 @@ SdlRenderBackend::~SdlRenderBackend() {
     decodeChanged_.notify_all();
     decoder_.join();
   }
+  ahead_.clear();
   // Textures may outlive the renderer: their data forgets it now, and frees nothing later.
   for (Uploaded* u : live_) {
     u->dropStretched();
@@ -146,27 +147,41 @@ std::optional<std::array<float, 4>> shownPart(const uint32_t* px, int w, int h) 
                               float(y1) / float(h)};
 }
 
-}  // namespace
-
-SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
-  if (Uploaded* u = backend::uploadedFor<Uploaded>(tex, this)) return u;
-  int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
-  std::vector<uint8_t> ahead;
-  const std::vector<uint8_t>& px =
-      !tex->holdsPixels() && takeDecoded(tex->getPath(), w, h, ahead) ? ahead : tex->pixels();
-  if (px.size() != size_t(w) * size_t(h) * 4) return nullptr;  // undecodable: already logged
-  // In the targets' own format (ARGB8888, one 32-bit word a pixel), so the software renderer
-  // blends with its fast copy instead of converting every pixel of every copy.
+// A picture as a texture holds it: in the targets' own format (ARGB8888, one 32-bit word a
+// pixel), so the software renderer blends with its fast copy instead of converting every pixel of
+// every copy, with a border of one texel repeating its edge.
+std::vector<uint32_t> padPicture(const uint8_t* px, int w, int h) {
   const int pw = w + 2, ph = h + 2;
   std::vector<uint32_t> padded(size_t(pw) * size_t(ph));
   for (int y = 0; y < ph; ++y) {
-    const uint8_t* src = &px[size_t(std::clamp(y - 1, 0, h - 1)) * size_t(w) * 4];
+    const uint8_t* src = px + size_t(std::clamp(y - 1, 0, h - 1)) * size_t(w) * 4;
     uint32_t* dst = &padded[size_t(y) * size_t(pw)];
     for (int x = 0; x < pw; ++x) {
       const uint8_t* p = src + size_t(std::clamp(x - 1, 0, w - 1)) * 4;
       dst[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
   }
+  return padded;
+}
+
+}  // namespace
+
+SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
+  if (Uploaded* u = backend::uploadedFor<Uploaded>(tex, this)) return u;
+  int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
+  std::vector<uint32_t> padded;
+  if (tex->holdsPixels() || !takeDecoded(tex->getPath(), w, h, padded)) {
+    const std::vector<uint8_t>& px = tex->pixels();
+    if (px.size() != size_t(w) * size_t(h) * 4) return nullptr;  // undecodable: already logged
+    padded = padPicture(px.data(), w, h);
+  }
+  return upload(tex, padded);
+}
+
+SdlRenderBackend::Uploaded* SdlRenderBackend::upload(Texture2D* tex,
+                                                     const std::vector<uint32_t>& padded) {
+  const int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
+  const int pw = w + 2, ph = h + 2;
   // On the software renderer a streaming texture shows its own pixels when locked: triangles
   // drawn here read them there, with no copy of their own.
   SDL_Texture* t =
@@ -208,27 +223,57 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::textureFor(Texture2D* tex) {
 
 void SdlRenderBackend::prepare(const std::vector<DrawCommand>& commands) {
   std::vector<std::shared_ptr<Decode>> asked;
+  std::vector<RefPtr<Texture2D>> textures;
   for (const DrawCommand& cmd : commands) {
     Texture2D* tex = cmd.texture;
     if (!tex || tex->getPath().empty() || tex->holdsPixels() || tex->backendData().count(this))
       continue;
+    if (std::any_of(textures.begin(), textures.end(),
+                    [tex](const RefPtr<Texture2D>& t) { return t.get() == tex; }))
+      continue;
     auto d = std::make_shared<Decode>();
     d->path = tex->getPath();
     asked.push_back(std::move(d));
+    textures.emplace_back(tex);
   }
   std::lock_guard<std::mutex> lock(decodeMutex_);
   // What the last scene change decoded and no frame drew is not kept waiting.
   std::erase_if(decodes_, [](const auto& entry) { return entry.second->done; });
+  ahead_ = std::move(textures);
   if (asked.empty()) return;
-  {
-    for (auto& d : asked) {
-      if (decodes_.count(d->path)) continue;
-      decodes_[d->path] = d;
-      decodeQueue_.push_back(d);
-    }
+  for (auto& d : asked) {
+    if (decodes_.count(d->path)) continue;
+    decodes_[d->path] = d;
+    decodeQueue_.push_back(d);
   }
   if (!decoder_.joinable()) decoder_ = std::thread([this] { decodeLoop(); });
   decodeChanged_.notify_all();
+}
+
+bool SdlRenderBackend::uploadAhead(Uint64 until) {
+  for (;;) {
+    RefPtr<Texture2D> next;
+    bool decoding = false;
+    {
+      std::lock_guard<std::mutex> lock(decodeMutex_);
+      // Drawn meanwhile, let go of by the frame that drew it, or shown by nothing any more.
+      std::erase_if(ahead_, [this](const RefPtr<Texture2D>& t) {
+        return t->backendData().count(this) || !decodes_.count(t->getPath()) ||
+               t->referenceCount() == 1;
+      });
+      for (const RefPtr<Texture2D>& t : ahead_) {
+        if (decodes_.find(t->getPath())->second->done) {
+          next = t;
+          break;
+        }
+        decoding = true;
+      }
+    }
+    if (!next) return decoding;
+    if (SDL_GetPerformanceCounter() >= until) return true;
+    textureFor(next.get());  // its decode is done: no wait
+    std::erase_if(ahead_, [&](const RefPtr<Texture2D>& t) { return t.get() == next.get(); });
+  }
 }
 
 // Only files' pixels cross between the threads, under the lock; the log stays on the main
@@ -244,18 +289,20 @@ void SdlRenderBackend::decodeLoop() {
     lock.unlock();
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!readPngRgba(path, w, h, rgba)) rgba.clear();
+    std::vector<uint32_t> padded;
+    if (readPngRgba(path, w, h, rgba)) padded = padPicture(rgba.data(), w, h);
+    std::vector<uint8_t>().swap(rgba);
     lock.lock();
     d->w = w;
     d->h = h;
-    d->rgba = std::move(rgba);
+    d->padded = std::move(padded);
     d->done = true;
     decodeChanged_.notify_all();
   }
 }
 
 bool SdlRenderBackend::takeDecoded(const std::string& path, int w, int h,
-                                   std::vector<uint8_t>& rgba) {
+                                   std::vector<uint32_t>& padded) {
   if (path.empty()) return false;
   std::unique_lock<std::mutex> lock(decodeMutex_);
   auto it = decodes_.find(path);
@@ -271,8 +318,8 @@ bool SdlRenderBackend::takeDecoded(const std::string& path, int w, int h,
     }
     decodeChanged_.wait(lock, [&] { return d->done; });
   }
-  if (d->w != w || d->h != h || d->rgba.size() != size_t(w) * size_t(h) * 4) return false;
-  rgba = std::move(d->rgba);
+  if (d->w != w || d->h != h || d->padded.size() != size_t(w + 2) * size_t(h + 2)) return false;
+  padded = std::move(d->padded);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/backend/render.h"
+#include "engine/sprite.h"
 
 namespace pe::sdl {
 
@@ -37,8 +38,12 @@ class SdlRenderBackend : public RenderBackend {
   void present(const std::vector<DrawCommand>& commands) override;
   bool renderToPixels(const std::vector<DrawCommand>& commands, int width, int height,
                       std::vector<uint8_t>& rgba) override;
-  // The pictures not yet held here are decoded on a thread of their own, taken when first drawn.
+  // The pictures not yet held here are decoded on a thread of their own, and made into textures
+  // by uploadAhead() as they finish, or when first drawn.
   void prepare(const std::vector<DrawCommand>& commands) override;
+  // Between frames: makes the pictures decoded ahead into textures until the performance
+  // counter reaches `until` (each one begun before it). True if any are still to come.
+  bool uploadAhead(Uint64 until);
 
   SDL_Renderer* renderer() const { return renderer_; }
   // How long the last present() took to draw, in milliseconds, the rasterising of SDL's queued
@@ -62,14 +67,16 @@ class SdlRenderBackend : public RenderBackend {
   void snapshot(Target& from, SDL_Surface* canvas, Target& into);
   struct Uploaded;
   Uploaded* textureFor(Texture2D* tex);
-  // A file decoded ahead (by path): its pixels once `done`, empty if it could not be read.
+  // A file decoded ahead (by path): once `done`, its pixels padded as a texture holds them
+  // (w + 2 by h + 2, ARGB), empty if it could not be read.
   struct Decode {
     std::string path;
     bool done = false;
     int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint32_t> padded;
   };
-  bool takeDecoded(const std::string& path, int w, int h, std::vector<uint8_t>& rgba);
+  bool takeDecoded(const std::string& path, int w, int h, std::vector<uint32_t>& padded);
+  Uploaded* upload(Texture2D* tex, const std::vector<uint32_t>& padded);
   bool copyUpright(Uploaded& up, const SDL_Rect& src, const SDL_FRect& dst, const SDL_Color& mod,
                    const SDL_Rect& clip, SDL_Surface* canvas);
   void decodeLoop();
@@ -79,6 +86,8 @@ class SdlRenderBackend : public RenderBackend {
   std::map<std::string, std::shared_ptr<Decode>> decodes_;  // asked for, not yet drawn
   bool decodeStop_ = false;
   std::thread decoder_;
+  // The textures of the decodes asked for, to be made into textures ahead (main thread only).
+  std::vector<RefPtr<Texture2D>> ahead_;
   bool ensureTarget(Target& t, int w, int h, Uint32 streamingFormat = 0);
   void copyWhole(SDL_Texture* from, SDL_Texture* to, int w, int h);
 

@@ -164,6 +164,12 @@ int runWindow(Application& app, const WindowOptions& options) {
     // Keep the beat: wait for the next 60th; after a long stall start afresh, never race.
     Uint64 now = SDL_GetPerformanceCounter();
     if (options.unpaced) continue;
+    // The pictures a scene change decodes ahead become textures while the frame waits, as
+    // they finish, so the frame that shows the scene has them.
+    while (now + tick / 8 < next && drawing->uploadAhead(next - tick / 8)) {
+      SDL_Delay(1);
+      now = SDL_GetPerformanceCounter();
+    }
     if (now < next) SDL_Delay(Uint32((next - now) * 1000 / freq));
     next += tick;
     if (now > next + 4 * tick) next = now + tick;

@@ -60,7 +60,7 @@ class TextureCache {
   // first, until those left take at most `bytes` decoded. The director trims to this after
   // every scene change.
   void trim(size_t bytes);
-  static constexpr size_t kUnshownBytesKept = size_t(8) << 20;
+  static constexpr size_t kUnshownBytesKept = size_t(4) << 20;
 
  private:
   std::map<std::string, RefPtr<Texture2D>> textures_;
