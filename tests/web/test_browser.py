@@ -63,15 +63,15 @@ def tap(p, x, y, finger=1):
     time.sleep(0.05)
 
 
+def fingers_at(x, y, fingers):
+    """Touch points for fingers at a design point, a second one 60 design units to the right."""
+    return [(f + 1, *page_point(x + 60 * f, y)) for f in range(fingers)]
+
+
 def drag(p, path, seconds=0.3, fingers=1):
-    """Fingers down at the first point, moving along the path, up at the last; a second finger
-    keeps 60 design units to the right."""
+    """Fingers down at the first point, moving along the path in real time, up at the last."""
     def points(x, y):
-        out = []
-        for f in range(fingers):
-            px, py = page_point(x + 60 * f, y)
-            out.append((f + 1, px, py))
-        return out
+        return fingers_at(x, y, fingers)
     p.touch("touchStart", points(*path[0]))
     steps = max(1, len(path) - 1)
     for x, y in path[1:]:
@@ -116,10 +116,10 @@ def step_until(p, expression, seconds, what):
         raise TimeoutError(what)
 
 
-def step_drag(p, path, frames=2):
+def step_drag(p, path, frames=2, fingers=1):
     """A drag on a held page: down at the first point, `frames` frames a move, up at the last."""
     def at(x, y):
-        return [(1, *page_point(x, y))]
+        return fingers_at(x, y, fingers)
     p.touch("touchStart", at(*path[0]))
     for x, y in path[1:]:
         step(p, frames / 60)
@@ -292,8 +292,8 @@ def journey(browser, url, shots):
           "feeding raised the energy")
 
     # A fruit puzzle round to its end, in game frames: every place a fruit is laid out is dragged
-    # to the bowl, over and over for its first seconds, so the asked fruit is found whatever the
-    # puzzle; then the round's clock runs out (60 s of game time).
+    # to the bowl, over and over, so the asked fruit is found whatever the puzzle; then the
+    # round's clock runs out (60 s of game time).
     go(p, 922, 430, "MiniGames", 5)
     coins = store(p).get("Coins", 0)
     step(p, 1 / 60)  # held from here on
@@ -305,9 +305,15 @@ def journey(browser, url, shots):
               (202, 417), (826, 426), (161, 331), (276, 219), (784, 411), (274, 193), (223, 310),
               (261, 208), (191, 311), (244, 196), (208, 315), (311, 174), (207, 421), (280, 222),
               (190, 417), (798, 415), (807, 245), (199, 426), (791, 411), (247, 216)]
-    while p.eval("pandaWeb.frames") - round_start < 12 * 60:
+    heard = p.eval("Module.pandaAudio.started.length")
+    found = ("Module.pandaAudio.started.slice(%d).filter(s => s.startsWith('correctSound')).length"
+             % heard)
+    # Until two fruits are found, or most of the round has gone (its puzzles are drawn at random).
+    while p.eval(found) < 2 and p.eval("pandaWeb.frames") - round_start < 45 * 60:
         for x, y in places:
             step_drag(p, [(x, y), (x + (517 - x) / 2, y + (333 - y) / 2), (517, 333)])
+            if p.eval(found) >= 2:
+                break
     step(p, 59 - (p.eval("pandaWeb.frames") - round_start) / 60)
     step_until(p, r"/ [1-9][0-9]* Minigame_LevelNo$/m.test(localStorage.getItem('%s') || '')" % STORE,
                30, "the round's end")
@@ -315,36 +321,40 @@ def journey(browser, url, shots):
     paid = store(p)
     check(paid.get("Coins", 0) > coins, f"the round paid its coins: {coins:.0f} -> {paid.get('Coins', 0):.0f}")
     check(paid.get("Minigame_LevelNo", 0) >= 1, "the round opened the next minigame")
-    p.eval("pandaWeb.stepTo = null")  # real time again
     p.screenshot(os.path.join(shots.folder, "web-fruit-puzzle-board.png"))
-    tap(p, 353, 329)  # the board's menu button
-    wait_scene(p, "MiniGames")
-    time.sleep(1.5)  # no back key during the scene's transition
+
+    def step_go(x, y, scene, settle):
+        step_tap(p, x, y)
+        step_until(p, f"pandaWeb.scene === '{scene}'", 5, f"scene {scene}")
+        step(p, settle)
+
+    step_go(353, 329, "MiniGames", 1.5)  # the board's menu button; no back key in the transition
     p.key("Escape", vk=27)
-    wait_scene(p, "HomeScreen")
+    step_until(p, "pandaWeb.scene === 'HomeScreen'", 5, "scene HomeScreen")
     check(True, "the back key left the minigame menu")
 
     # "Dance": two fingers moving up, with real multi-touch.
-    time.sleep(2)
-    go(p, 916, 592, "Tricks", 4)
-    go(p, 642, 201, "TricksPlayarea", 3.5)
+    step(p, 2)
+    step_go(916, 592, "Tricks", 4)
+    step_go(642, 201, "TricksPlayarea", 3.5)
     p.screenshot(os.path.join(shots.folder, "web-tricks-dance-rest.png"))
     mark = p.eval("Module.pandaAudio.started.length")
-    drag(p, line((539, 205), (539, 322), 10), 0.5, fingers=2)
-    time.sleep(1.2)
+    step_drag(p, line((539, 205), (539, 322), 10), frames=3, fingers=2)
+    step(p, 1.2)
     p.screenshot(os.path.join(shots.folder, "web-tricks-dance.png"))
     sounds = p.eval(f"Module.pandaAudio.started.slice({mark})")
     check("View 6  emotion.mp3" in sounds, f"two fingers up made the panda dance: {sounds}")
     p.key("Escape", vk=27)
-    wait_scene(p, "Tricks")
+    step_until(p, "pandaWeb.scene === 'Tricks'", 5, "scene Tricks")
     check(True, "Escape is the back key")
-    time.sleep(1)
+    step(p, 1)
     p.eval("history.back()")
-    wait_scene(p, "HomeScreen")
+    step_until(p, "pandaWeb.scene === 'HomeScreen'", 5, "scene HomeScreen")
     check(True, "the browser's back gesture is the back key")
+    step(p, 1)
+    p.eval("pandaWeb.stepTo = null")  # real time again
 
     # Reload: coins, needs and language as they were.
-    time.sleep(1)
     kept = store(p)
     p.call("Page.reload")
     p.wait_for("window.pandaWeb && pandaWeb.frames > 0", 30, "the first frame after the reload")
