@@ -253,9 +253,9 @@ Pictures uprightPictures() {
   return p;
 }
 
-// A picture with wide clear margins round a hard-edged square, turned and scaled over a ground:
-// what a cut that left out a texel too many would show.
-Pictures hardEdges() {
+// A picture with wide clear margins round a hard-edged square, turned and scaled, over a ground
+// or over the cleared frame: what a cut that left out a texel too many would show.
+Pictures hardEdges(bool ground) {
   std::vector<uint8_t> px(40 * 40 * 4, 0);
   for (int y = 12; y < 28; ++y)
     for (int x = 12; x < 28; ++x) {
@@ -266,9 +266,10 @@ Pictures hardEdges() {
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> unit(0, 1);
   Pictures p;
-  pe::Sprite* ground = pe::Sprite::create("bgMain.png");
-  if (ground) ground->setPosition(512, 384);
-  if (ground) p.scene->addChild(ground);
+  if (pe::Sprite* g = ground ? pe::Sprite::create("bgMain.png") : nullptr) {
+    g->setPosition(512, 384);
+    p.scene->addChild(g);
+  }
   for (int i = 0; i < 60; ++i) {
     pe::Sprite* s = pe::Sprite::createWithTexture(square.get());
     s->setPosition(unit(rng) * 1024, unit(rng) * 768);
@@ -285,6 +286,8 @@ TEST_F(DirectDrawingTest, TurnedPicturesDrawAsSdlDrawsThem) {
   ASSERT_EQ(p.commands.size(), 120u);
   EXPECT_EQ(compare(p.commands), "");
   EXPECT_EQ(compare(p.scissored(pe::Rect(137.5f, 93.25f, 611, 457), p.commands.size() / 3)), "");
+  // Few pictures on the cleared frame.
+  EXPECT_EQ(compare(hardEdges(false).commands), "");
 }
 
 // What the back end copies itself, inside and outside a scissor.
@@ -311,7 +314,7 @@ TEST_F(DirectDrawingTest, AGpuRendererDrawsCutQuadsAsWholeOnes) {
   }
   {
     SdlRenderBackend gpu(r);
-    for (Pictures p : {turnedPictures(), uprightPictures(), hardEdges()}) {
+    for (Pictures p : {turnedPictures(), uprightPictures(), hardEdges(true)}) {
       std::vector<uint8_t> whole, cut;
       gpu.setDirectDrawing(false);
       ASSERT_TRUE(gpu.renderToPixels(p.commands, 1024, 768, whole));

@@ -862,6 +862,22 @@ bool SdlRenderBackend::draw(const std::vector<DrawCommand>& commands, Target& ta
   return true;
 }
 
+// The target cleared to `c`: on the software renderer's own pixels, a whole row of words a
+// step (SDL fills them one at a time, the largest part of a frame of few pictures).
+void SdlRenderBackend::clear(SDL_Surface* canvas, SDL_Color c) {
+  if (!canvas) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  SDL_RenderFlush(renderer_);
+  const uint32_t word = SDL_MapRGBA(canvas->format, c.r, c.g, c.b, c.a);
+  for (int y = 0; y < canvas->h; ++y)
+    std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
+                                            ptrdiff_t(y) * canvas->pitch),
+                canvas->w, word);
+}
+
 void SdlRenderBackend::present(const std::vector<DrawCommand>& commands) {
   if (!hasScreen_) return;
   Uint64 start = SDL_GetPerformanceCounter();
@@ -881,8 +897,7 @@ void SdlRenderBackend::present(const std::vector<DrawCommand>& commands) {
     screen.w = w;
     screen.h = h;
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    clear(canvas, SDL_Color{0, 0, 0, 255});
     draw(commands, screen, Director::getInstance().getWinSize(), canvas);
   } else {
     if (!frame_) frame_ = std::make_unique<Target>();
@@ -921,8 +936,7 @@ bool SdlRenderBackend::renderToPixels(const std::vector<DrawCommand>& commands, 
   }
   if (ok) {
     SDL_SetRenderTarget(renderer_, into->tex);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    clear(canvas, SDL_Color{0, 0, 0, 0});
     ok = draw(commands, *into, Size(float(width), float(height)), canvas);
   }
   if (ok) {

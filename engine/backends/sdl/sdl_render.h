@@ -64,6 +64,7 @@ class SdlRenderBackend : public RenderBackend {
   bool draw(const std::vector<DrawCommand>& commands, Target& target, Size design,
             SDL_Surface* canvas);
   SDL_Surface* screenSurface() const;
+  void clear(SDL_Surface* canvas, SDL_Color c);
   void snapshot(Target& from, SDL_Surface* canvas, Target& into);
   struct Uploaded;
   Uploaded* textureFor(Texture2D* tex);
