@@ -53,6 +53,80 @@ void drainAutoreleasePool() {
   draining = false;
 }
 
+// ---- Memory of reference-counted objects ------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PE_REF_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PE_REF_BLOCKS 0
+#endif
+#endif
+#ifndef PE_REF_BLOCKS
+#define PE_REF_BLOCKS 1
+#endif
+
+#if PE_REF_BLOCKS
+namespace {
+// Blocks in steps of 16 bytes up to 1 KiB, carved from 64 KiB slabs that are never given back
+// (a scene's worth of objects is a few MB at most). Each thread keeps its own lists, so an
+// object made or dropped off the main thread needs no lock; a block freed on another thread
+// than made it simply joins that thread's list.
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargest = 1024;
+constexpr std::size_t kSlab = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Blocks {
+  FreeBlock* free[kLargest / kStep] = {};
+  unsigned char* slab = nullptr;  // what is left of the current slab
+  std::size_t slabLeft = 0;
+
+  void* take(std::size_t cls) {
+    if (FreeBlock* b = free[cls]) {
+      free[cls] = b->next;
+      return b;
+    }
+    const std::size_t bytes = (cls + 1) * kStep;
+    if (slabLeft < bytes) {
+      slab = static_cast<unsigned char*>(::operator new(kSlab));
+      slabLeft = kSlab;
+    }
+    void* p = slab;
+    slab += bytes;
+    slabLeft -= bytes;
+    return p;
+  }
+  void give(void* p, std::size_t cls) {
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = free[cls];
+    free[cls] = b;
+  }
+};
+
+thread_local Blocks blocks;
+}  // namespace
+
+void* Ref::operator new(std::size_t size) {
+  if (size == 0 || size > kLargest) return ::operator new(size);
+  return blocks.take((size - 1) / kStep);
+}
+
+void Ref::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (size == 0 || size > kLargest) return ::operator delete(p);
+  blocks.give(p, (size - 1) / kStep);
+}
+#else
+// Under the address sanitizer every object has its own allocation, so a use after free is
+// still caught.
+void* Ref::operator new(std::size_t size) { return ::operator new(size); }
+void Ref::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#endif
+
 // ---- Geometry ----------------------------------------------------------------------------
 
 float Vec2::length() const { return std::hypot(x, y); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,11 @@ class Ref {
   void release();      // deletes the object at zero
   Ref* autorelease();  // hands one reference to the current pool
   unsigned referenceCount() const { return refs_; }
+
+  // Nodes and actions are made and dropped by the thousand: freed blocks are kept per size and
+  // handed out again, so a scene built anew lands in memory that is still cached.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
  private:
   unsigned refs_ = 1;
