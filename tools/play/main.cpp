@@ -22,6 +22,7 @@
 #include "kit/SceneFlow.h"
 #include "sdl/sdl_window.h"
 #include "store/store_file.h"
+#include "title/StartupScreen.h"
 
 namespace {
 
@@ -187,12 +188,26 @@ int main(int argc, char** argv) {
   std::vector<double> tourChange(SceneFlow::rows().size(), 0);
   std::vector<double> tourAsking(SceneFlow::rows().size(), -1), tourFirst(tourAsking);
   Clock::time_point askedAt;
+  // Halfway through the title's stay, its language box opens as its button opens it: the frame
+  // that first shows it, timed.
+  int languageFrame = 0;
+  double languageMs = -1;
   if (tourFrames > 0) {
     const int scenes = int(SceneFlow::rows().size());
     options.quitAfterFrames = scenes * tourFrames + 1;
-    options.frameStarts = [tourFrames, scenes, &askedAt,
+    for (size_t k = 0; k < SceneFlow::rows().size(); ++k)
+      if (SceneFlow::rows()[k].id == SceneId::Title)
+        languageFrame = int(k) * tourFrames + 1 + tourFrames / 2;
+    options.frameStarts = [tourFrames, scenes, &askedAt, languageFrame,
                            then = std::move(options.frameStarts)](int frame) {
       if (then) then(frame);
+      if (frame == languageFrame) {
+        pe::Director::getInstance().runOnMainThread([] {
+          pe::Scene* s = pe::Director::getInstance().getRunningScene();
+          for (pe::Node* child : s ? s->getChildren() : std::vector<pe::Node*>())
+            if (auto* title = dynamic_cast<StartupScreen*>(child)) title->MultiLanguagePopUp();
+        });
+      }
       int m = (frame - 1) / tourFrames;
       if ((frame - 1) % tourFrames != 0 || m >= scenes) return;
       pe::Director::getInstance().runOnMainThread([m, &askedAt] {
@@ -200,8 +215,9 @@ int main(int argc, char** argv) {
         pe::Director::getInstance().replaceScene(SceneFlow::rows()[size_t(m)].create());
       });
     };
-    options.frameTimed = [tourFrames, &tourTimes, &tourChange, &tourAsking, &tourFirst, &askedAt](
-                             int frame, double ms) {
+    options.frameTimed = [tourFrames, &tourTimes, &tourChange, &tourAsking, &tourFirst, &askedAt,
+                          languageFrame, &languageMs](int frame, double ms) {
+      if (frame == languageFrame) languageMs = ms;
       if (frame < 2) return;
       size_t m = size_t((frame - 2) / tourFrames);
       if ((frame - 1) % tourFrames == 0 && m + 1 < tourTimes.size()) {
@@ -248,6 +264,8 @@ int main(int argc, char** argv) {
     if (tourAsking[k] >= 0) std::printf(", asking frame %.1f ms", tourAsking[k]);
     std::printf("\n");
   }
+  if (languageMs >= 0)
+    std::printf("panda-play: language box: first opening frame %.1f ms\n", languageMs);
   if (!record.empty()) std::fprintf(stderr, "panda-play: the play is in %s\n", record.c_str());
   pe::native::setBackend(nullptr);
   pe::setStoreBackend(nullptr);
