@@ -316,8 +316,10 @@ if os.path.exists(path):
             print(f"| {name} | {change:.1f} | {asking.group(1) if asking else '–'} | "
                   f"{first.group(1) if first else '–'} | {median:.2f} | {worst:.1f} | {over} | "
                   f"{mark(worst <= 1000 / 60)} |")
-    box = [float(m.group(1)) for line in open(path)
+    boxes = os.path.join(out, "language_box.txt")
+    box = [float(m.group(1)) for line in (open(boxes) if os.path.exists(boxes) else [])
            if (m := re.search(r"language box: first opening frame ([0-9.]+) ms", line))]
     if box:
-        print(f"\nThe title's language box, its first opening (halfway through the title's stay, "
-              f"as its button opens it): {box[0]:.1f} ms, ≤ 16.7 ms: {mark(box[0] <= 1000 / 60)}.")
+        print(f"\nThe title's language box, its first opening (`--tour 1 --language-box`: halfway "
+              f"through the title's stay, as its button opens it): {box[0]:.1f} ms, ≤ 16.7 ms: "
+              f"{mark(box[0] <= 1000 / 60)}.")

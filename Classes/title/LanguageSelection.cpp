@@ -36,6 +36,20 @@ Vec2 LanguageSelection::languageButtonPosition(int language) {
   return kPositions[language];
 }
 
+namespace {
+std::string languagePicture(int k) {
+  char file[32];
+  std::snprintf(file, sizeof file, "Language_%d.png", k);
+  return file;
+}
+}  // namespace
+
+std::vector<std::string> LanguageSelection::pictures() {
+  std::vector<std::string> files = {"PopUp_Bg.png", "PopUp_Box.png", "PopUp_Close.png"};
+  for (int k = 0; k < kLanguageCount; ++k) files.push_back(languagePicture(k));
+  return files;
+}
+
 bool LanguageSelection::init() {
   setTouchEnabled(true);
   demoClass::KOVPromotion_ShowHomeScreenPopup(false);
@@ -58,8 +72,7 @@ bool LanguageSelection::init() {
   addChild(menu, 0);
 
   for (int k = 0; k < kLanguageCount; ++k) {
-    char file[32];
-    std::snprintf(file, sizeof file, "Language_%d.png", k);
+    const std::string file = languagePicture(k);
     MenuItemImage* button = MenuItemImage::create(file, file, callback);
     button->setTag(k);
     button->setScale(0.5f);

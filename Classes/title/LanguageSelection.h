@@ -2,11 +2,16 @@
 // is saved, wins over the device language from then on, and rebuilds the title screen.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/engine.h"
 
 class LanguageSelection : public pe::Layer {
  public:
   static LanguageSelection* create();
+  // Every picture the box shows, for the title to have them decoded before it opens.
+  static std::vector<std::string> pictures();
   bool init();
   ~LanguageSelection() override;
   const char* className() const override { return "LanguageSelection"; }

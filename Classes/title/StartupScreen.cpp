@@ -286,6 +286,13 @@ void StartupScreen::keyBackClicked() {
 
 // ---- Language pop-up --------------------------------------------------------------------------
 
+void StartupScreen::onEnter() {
+  SceneLayer::onEnter();
+  // The language box is one tap away: its pictures decode while the title plays, after the
+  // title's own.
+  TextureCache::getInstance().prefetch(LanguageSelection::pictures());
+}
+
 void StartupScreen::MultiLanguagePopUp() {
   isBackfromLevelscrn = false;
   demoClass::KOVPromotion_ShowHomeScreenPopup(false);

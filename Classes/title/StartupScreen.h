@@ -10,6 +10,7 @@ class StartupScreen : public SceneLayer<StartupScreen> {
  public:
   bool init();
   const char* className() const override { return "StartupScreen"; }
+  void onEnter() override;
 
   void onTouchesBegan(const pe::TouchSet& touches) override;
   void onTouchesMoved(const pe::TouchSet& touches) override;

@@ -103,6 +103,15 @@ Texture2D* TextureCache::addImage(const std::string& name) {
   return t;
 }
 
+void TextureCache::prefetch(const std::vector<std::string>& names) {
+  RenderBackend* backend = renderBackend();
+  if (!backend) return;  // nothing is drawn: nothing to decode
+  std::vector<Texture2D*> textures;
+  for (const std::string& name : names)
+    if (Texture2D* t = addImage(name)) textures.push_back(t);
+  backend->prefetch(textures);
+}
+
 // Only the cache's hold goes: sprites showing a texture keep theirs.
 void TextureCache::removeAllTextures() {
   textures_.clear();

@@ -463,6 +463,19 @@ TEST_F(DrawingTest, PicturesDecodedAheadBecomeTexturesBetweenFrames) {
   EXPECT_EQ(backend().textureCount(), held + 1);  // drawn with the one made ahead
 }
 
+// Pictures fetched ahead (a pop-up one tap away) become textures between frames too, after what
+// a scene change asked for.
+TEST_F(DrawingTest, PicturesFetchedAheadBecomeTexturesBetweenFrames) {
+  RefPtr<Texture2D> soon(Texture2D::createFromFile("bar.png"));
+  ASSERT_NE(soon, nullptr);
+  const size_t held = backend().textureCount();
+  backend().prefetch({soon.get()});
+  const Uint64 later = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * 10;
+  while (backend().uploadAhead(later)) SDL_Delay(1);
+  EXPECT_EQ(backend().textureCount(), held + 1);
+  EXPECT_FALSE(soon->holdsPixels());
+}
+
 TEST_F(DrawingTest, TexturesAndTheBackEndMayGoInEitherOrder) {
   RefPtr<Sprite> keep(Sprite::create("marker.png"));
   keep->setPosition(32, 24);

@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: panda-play [--resources DIR] [--store FILE] [--size WxH] [--software]\n"
-    "                  [--scene NAME] [--bench-frames N] [--frames N] [--tour S] [--log]\n"
+    "                  [--scene NAME] [--bench-frames N] [--frames N] [--tour S [--language-box]]\n"
+    "                  [--log]\n"
     "                  [--record FILE [--seed N]]\n"
     "  --scene NAME        start at a scene (splash, title, home, minigames, tricks, ... or its\n"
     "                      class name) instead of the splash screen\n"
@@ -36,6 +37,8 @@ constexpr const char* kUsage =
     "  --frames N          quit once N frames are shown (--frames 1: time the start)\n"
     "  --tour S            show every scene in turn for S seconds each, then quit (the\n"
     "                      peak memory of a visit of every scene)\n"
+    "  --language-box      on the tour, open the title's language box halfway through its stay\n"
+    "                      and time the frame that first shows it\n"
     "  --log               print the game's debug log on standard error\n"
     "  --record FILE       write what is played as a panda-sim script that replays it (the\n"
     "                      game then draws its random numbers from the simulator's generator)\n"
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   pe::sdl::WindowOptions options;
   std::string resources, store, record;
-  bool haveScene = false, showLog = false, haveSeed = false;
+  bool haveScene = false, showLog = false, haveSeed = false, languageBox = false;
   int tourFrames = 0;
   uint64_t seed = 0;
   SceneId scene = SceneId::Splash;
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
       if (v.empty() || ec != std::errc() || end != v.data() + v.size())
         usageError("--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
       haveSeed = true;
+    } else if (arg == "--language-box") {
+      languageBox = true;
     } else if (arg == "--log") {
       showLog = true;
     } else if (arg == "--software") {
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (languageBox && tourFrames == 0) usageError("--language-box goes with --tour");
   // The debug log is for developers: a line a second would bury what the player needs to see.
   if (!showLog) pe::setLogSink([](const std::string&) {});
   if (!resources.empty()) pe::FileUtils::getInstance().setResourceRoot(resources);
@@ -188,14 +194,14 @@ int main(int argc, char** argv) {
   std::vector<double> tourChange(SceneFlow::rows().size(), 0);
   std::vector<double> tourAsking(SceneFlow::rows().size(), -1), tourFirst(tourAsking);
   Clock::time_point askedAt;
-  // Halfway through the title's stay, its language box opens as its button opens it: the frame
-  // that first shows it, timed.
+  // With --language-box, halfway through the title's stay its language box opens as its button
+  // opens it: the frame that first shows it, timed.
   int languageFrame = 0;
   double languageMs = -1;
   if (tourFrames > 0) {
     const int scenes = int(SceneFlow::rows().size());
     options.quitAfterFrames = scenes * tourFrames + 1;
-    for (size_t k = 0; k < SceneFlow::rows().size(); ++k)
+    for (size_t k = 0; k < SceneFlow::rows().size() && languageBox; ++k)
       if (SceneFlow::rows()[k].id == SceneId::Title)
         languageFrame = int(k) * tourFrames + 1 + tourFrames / 2;
     options.frameStarts = [tourFrames, scenes, &askedAt, languageFrame,

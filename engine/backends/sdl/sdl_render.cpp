@@ -222,25 +222,36 @@ SdlRenderBackend::Uploaded* SdlRenderBackend::upload(Texture2D* tex,
 }
 
 void SdlRenderBackend::prepare(const std::vector<DrawCommand>& commands) {
+  std::vector<Texture2D*> textures;
+  for (const DrawCommand& cmd : commands)
+    if (cmd.texture) textures.push_back(cmd.texture);
+  {
+    std::lock_guard<std::mutex> lock(decodeMutex_);
+    // What the last scene change decoded and no frame drew is not kept waiting.
+    std::erase_if(decodes_, [](const auto& entry) { return entry.second->done; });
+  }
+  decodeAhead(textures);
+}
+
+void SdlRenderBackend::prefetch(const std::vector<Texture2D*>& textures) { decodeAhead(textures); }
+
+void SdlRenderBackend::decodeAhead(const std::vector<Texture2D*>& textures) {
   std::vector<std::shared_ptr<Decode>> asked;
-  std::vector<RefPtr<Texture2D>> textures;
-  for (const DrawCommand& cmd : commands) {
-    Texture2D* tex = cmd.texture;
-    if (!tex || tex->getPath().empty() || tex->holdsPixels() || tex->backendData().count(this))
-      continue;
-    if (std::any_of(textures.begin(), textures.end(),
+  std::vector<RefPtr<Texture2D>> kept;
+  for (Texture2D* tex : textures) {
+    if (tex->getPath().empty() || tex->holdsPixels() || tex->backendData().count(this)) continue;
+    if (std::any_of(kept.begin(), kept.end(),
                     [tex](const RefPtr<Texture2D>& t) { return t.get() == tex; }))
       continue;
     auto d = std::make_shared<Decode>();
     d->path = tex->getPath();
     asked.push_back(std::move(d));
-    textures.emplace_back(tex);
+    kept.emplace_back(tex);
   }
-  std::lock_guard<std::mutex> lock(decodeMutex_);
-  // What the last scene change decoded and no frame drew is not kept waiting.
-  std::erase_if(decodes_, [](const auto& entry) { return entry.second->done; });
-  ahead_ = std::move(textures);
   if (asked.empty()) return;
+  std::lock_guard<std::mutex> lock(decodeMutex_);
+  // After those asked for before; uploadAhead() lets go of any whose decode has been dropped.
+  ahead_.insert(ahead_.end(), kept.begin(), kept.end());
   for (auto& d : asked) {
     if (decodes_.count(d->path)) continue;
     decodes_[d->path] = d;

@@ -44,6 +44,7 @@ class SdlRenderBackend : public RenderBackend {
   // Between frames: makes the pictures decoded ahead into textures until the performance
   // counter reaches `until` (each one begun before it). True if any are still to come.
   bool uploadAhead(Uint64 until);
+  void prefetch(const std::vector<Texture2D*>& textures) override;
 
   SDL_Renderer* renderer() const { return renderer_; }
   // How long the last present() took to draw, in milliseconds, the rasterising of SDL's queued
@@ -77,6 +78,8 @@ class SdlRenderBackend : public RenderBackend {
     std::vector<uint32_t> padded;
   };
   bool takeDecoded(const std::string& path, int w, int h, std::vector<uint32_t>& padded);
+  // Queues the decodes of the textures not held here yet, and keeps them to be made ahead.
+  void decodeAhead(const std::vector<Texture2D*>& textures);
   Uploaded* upload(Texture2D* tex, const std::vector<uint32_t>& padded);
   bool copyUpright(Uploaded& up, const SDL_Rect& src, const SDL_FRect& dst, const SDL_Color& mod,
                    const SDL_Rect& clip, SDL_Surface* canvas);

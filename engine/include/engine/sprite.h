@@ -55,6 +55,9 @@ class TextureCache {
   static TextureCache& getInstance();
   Texture2D* addImage(const std::string& name);  // null when the image cannot be loaded
   void removeAllTextures();
+  // Pictures the running scene may soon show (a pop-up one tap away): the drawing back end, if
+  // there is one, decodes them ahead, so the frame that first shows them need not.
+  void prefetch(const std::vector<std::string>& names);
   size_t count() const { return textures_.size(); }
   // Lets go of pictures only the cache holds (nothing shows them), least recently asked for
   // first, until those left take at most `bytes` decoded. The director trims to this after

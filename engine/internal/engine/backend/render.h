@@ -107,6 +107,9 @@ class RenderBackend {
   // What the first frame of a scene about to be shown will draw: a back end may decode its
   // pictures ahead, off the frame that shows them. Nothing by default.
   virtual void prepare(const std::vector<DrawCommand>& commands) { (void)commands; }
+  // Pictures a scene may soon show (a pop-up one tap away): decoded ahead as well, after what
+  // was asked before. Nothing by default.
+  virtual void prefetch(const std::vector<Texture2D*>& textures) { (void)textures; }
 };
 
 // Text measuring and rasterising for TrueType labels.
