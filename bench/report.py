@@ -62,18 +62,22 @@ if drawing:
           "window's GL renderer (under Xvfb, Mesa's llvmpipe on the CPU).\n")
     print("| state | software ms | SDL calls | accelerated ms | SDL calls | budget |")
     print("|---|---:|---:|---:|---:|---|")
+    def draw_limit(row):
+        busy = any(w in row for w in ("washing", "petting", "swiping", "taps", "strokes"))
+        return 8 if busy else 4
+
     for row, kinds in drawing.items():
         sw, gl = kinds.get("BM_DrawSoftware"), kinds.get("BM_DrawAccelerated")
         cells = []
         for b in (sw, gl):
             cells += [fmt(us(b) / 1e3, 2), f"{b.get('geometry_calls', 0):.0f}"] if b else ["–", "–"]
-        busy = any(w in row for w in ("washing", "petting", "swiping", "taps", "strokes"))
-        limit = 8 if busy else 4
+        limit = draw_limit(row)
         verdict = f"≤ {limit} ms: " + mark(sw is not None and us(sw) / 1e3 <= limit)
         print(f"| {row} | " + " | ".join(cells) + f" | {verdict} |")
     worst = max((us(k["BM_DrawSoftware"]) / 1e3, r) for r, k in drawing.items()
                 if "BM_DrawSoftware" in k)
-    print(f"\nBusiest on software: {worst[1]}, {worst[0]:.2f} ms: {mark(worst[0] <= 4)}.")
+    print(f"\nBusiest on software: {worst[1]}, {worst[0]:.2f} ms against its "
+          f"{draw_limit(worst[1])} ms: {mark(worst[0] <= draw_limit(worst[1]))}.")
 
 # ---- Sprites ----
 # sprites.txt: "renderer count turned testsprite2's-fps frames" a row; ours in
