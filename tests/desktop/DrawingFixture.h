@@ -2,6 +2,7 @@
 // software renderer, and pixel lookups in design coordinates.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +32,34 @@ struct LeakCheckPause {
   LeakCheckPause() { __lsan_disable(); }
   ~LeakCheckPause() { __lsan_enable(); }
 #endif
+};
+
+// A hidden window with the GPU renderer, where this machine has one; `why` says why not.
+struct GpuWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::string why;
+  bool videoUp = false;
+
+  explicit GpuWindow(const char* title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      why = std::string("no display: ") + SDL_GetError();
+      return;
+    }
+    videoUp = true;
+    window = SDL_CreateWindow(title, 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    if (window)
+      renderer =
+          SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) why = "no GPU renderer";
+  }
+  ~GpuWindow() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  GpuWindow(const GpuWindow&) = delete;
+  GpuWindow& operator=(const GpuWindow&) = delete;
 };
 
 struct Picture {

@@ -302,18 +302,10 @@ TEST_F(DirectDrawingTest, UprightPicturesDrawAsSdlDrawsThem) {
 // picture as the whole quads.
 TEST_F(DirectDrawingTest, AGpuRendererDrawsCutQuadsAsWholeOnes) {
   [[maybe_unused]] LeakCheckPause pause;  // the GPU driver keeps memory of its own
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* w = SDL_CreateWindow("cut quads", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* r =
-      w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-        : nullptr;
-  if (!r) {
-    if (w) SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    GTEST_SKIP() << "no GPU renderer";
-  }
+  GpuWindow window("cut quads");
+  if (!window.renderer) GTEST_SKIP() << window.why;
   {
-    SdlRenderBackend gpu(r);
+    SdlRenderBackend gpu(window.renderer);
     for (Pictures p : {turnedPictures(), uprightPictures(), hardEdges(true)}) {
       std::vector<uint8_t> whole, cut;
       gpu.setDirectDrawing(false);
@@ -335,9 +327,6 @@ TEST_F(DirectDrawingTest, AGpuRendererDrawsCutQuadsAsWholeOnes) {
       EXPECT_LE(most, 2);
     }
   }
-  SDL_DestroyRenderer(r);
-  SDL_DestroyWindow(w);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -137,37 +137,29 @@ TEST_F(DrawingTest, AGpuRendererDrawsTheReferenceSceneAlike) {
   // The GPU driver keeps some memory of its own for good; it is not ours to check (the same
   // drawing code is checked on the software renderer by every other test).
   std::optional<LeakCheckPause> pause(std::in_place);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_Window* w = SDL_CreateWindow("reference", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-  SDL_Renderer* r =
-      w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-        : nullptr;
-  if (!r) {
-    if (w) SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    GTEST_SKIP() << "no GPU renderer";
-  }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(r, &info);
-  RecordProperty("renderer", std::string(SDL_GetCurrentVideoDriver()) + " " + info.name);
   Picture got;
   {
-    auto gpu = std::make_shared<sdl::SdlRenderBackend>(r);
-    setTextBackend(std::make_shared<sdl::SdlTextBackend>());
-    setRenderBackend(gpu);
-    Director::getInstance().runWithScene(referenceScene());
-    runtime().frames(1);
-    RenderContext ctx;
-    pe::backend::drawScene(ctx);
-    got.width = 1024;
-    got.height = 768;
-    EXPECT_TRUE(gpu->renderToPixels(ctx.commands(), 1024, 768, got.rgba));
-    pe::backend::resetDirector();
-    setRenderBackend(nullptr);
+    GpuWindow window("reference");
+    if (!window.renderer) GTEST_SKIP() << window.why;
+    SDL_Renderer* r = window.renderer;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    RecordProperty("renderer", std::string(SDL_GetCurrentVideoDriver()) + " " + info.name);
+    {
+      auto gpu = std::make_shared<sdl::SdlRenderBackend>(r);
+      setTextBackend(std::make_shared<sdl::SdlTextBackend>());
+      setRenderBackend(gpu);
+      Director::getInstance().runWithScene(referenceScene());
+      runtime().frames(1);
+      RenderContext ctx;
+      pe::backend::drawScene(ctx);
+      got.width = 1024;
+      got.height = 768;
+      EXPECT_TRUE(gpu->renderToPixels(ctx.commands(), 1024, 768, got.rgba));
+      pe::backend::resetDirector();
+      setRenderBackend(nullptr);
+    }
   }
-  SDL_DestroyRenderer(r);
-  SDL_DestroyWindow(w);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   pause.reset();
   expectLikeReference(got, "reference_scene_gpu.png");
 }
